@@ -1,0 +1,178 @@
+#include "binr2_decoder.h"
+#include "crc16.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Binr2;
+using State = Binr2Decoder::ScanState;
+
+const char *Binr2Decoder::StateName(ScanState state)
+{
+#define BINR2_NAME(name) #name,
+    static constexpr const char *names[] = {BINR2_SCAN_STATES(BINR2_NAME)};
+#undef BINR2_NAME
+    return names[size_t(state)];
+}
+
+void Binr2Decoder::Reset()
+{
+    primary_ = Scanner{ScanState::Searching};
+    secondary_ = Scanner{ScanState::Idle};
+    secondaryStart_ = 0;
+}
+
+// Shifts b into the scanner's sync register; true when it completes the sync word.
+bool Binr2Decoder::Search(Scanner &scanner, uint8_t b)
+{
+    scanner.sync = (scanner.sync >> 8) | (uint32_t(b) << 24);
+    if (scanner.sync != SyncWord)
+        return false;
+    scanner.count = 0;
+    scanner.crc = 0;
+    scanner.received = 0;
+    scanner.state = State::ReadingLength;
+    return true;
+}
+
+// The frame buffer position that the byte after the current one takes, once
+// the primary has handled the current one.
+uint16_t Binr2Decoder::NextBufferPosition() const
+{
+    switch (primary_.state) {
+    case State::ReadingData:
+        return primary_.count;
+    case State::ReadingChecksum: // the current byte was the checksum's low byte
+        return primary_.count + 1;
+    case State::Searching: // the frame failed and its two checksum bytes were stored
+        return primary_.count + 2;
+    default:
+        return 0;
+    }
+}
+
+int Binr2Decoder::PushByte(uint8_t b)
+{
+    // Takeover: a primary that lost its frame continues from the secondary.
+    if (primary_.state == State::Searching && secondary_.state != State::Idle) {
+        primary_ = secondary_;
+        if (secondary_.state >= State::ReadingData) {
+            const size_t start = std::min<size_t>(secondaryStart_, sizeof frame_);
+            const size_t count = std::min<size_t>(secondary_.count, sizeof frame_ - start);
+            std::memmove(frame_, frame_ + start, count);
+        }
+    }
+
+    // Primary.
+    if (primary_.state == State::Searching) {
+        if (Search(primary_, b))
+            secondary_.state = State::Searching;
+    } else {
+        switch (primary_.state) {
+        case State::ReadingLength:
+            if (primary_.count == 0) {
+                primary_.length = b;
+                primary_.count = 1;
+            } else {
+                primary_.length |= uint16_t(b << 8);
+                primary_.count = 0;
+                primary_.state = primary_.length > MaxBody ? State::Searching : State::ReadingData;
+            }
+            break;
+        case State::ReadingData:
+            if (primary_.count == primary_.length) {
+                primary_.received = b;
+                primary_.state = State::ReadingChecksum;
+            } else {
+                frame_[primary_.count++] = b;
+                primary_.crc = Crc16Update(primary_.crc, b);
+            }
+            break;
+        case State::ReadingChecksum:
+            primary_.received |= uint16_t(b << 8);
+            primary_.state = State::Searching;
+            if (primary_.received == primary_.crc) {
+                primary_.crc = 0;
+                secondary_.state = State::Idle;
+                return Deliver(primary_.length);
+            }
+            // Keep every byte in order for the secondary's frame.
+            frame_[primary_.count] = uint8_t(primary_.received);
+            frame_[primary_.count + 1] = uint8_t(primary_.received >> 8);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Secondary.
+    if (secondary_.state == State::Searching) {
+        Search(secondary_, b);
+        return 0;
+    }
+    switch (secondary_.state) {
+    case State::ReadingLength:
+        if (secondary_.count == 0) {
+            secondary_.length = b;
+            secondary_.count = 1;
+        } else {
+            secondary_.length |= uint16_t(b << 8);
+            secondary_.count = 0;
+            if (secondary_.length > MaxBody) {
+                secondary_.state = State::Searching;
+            } else {
+                secondary_.crc = 0;
+                secondary_.state = State::ReadingData;
+                secondaryStart_ = NextBufferPosition();
+            }
+        }
+        break;
+    case State::ReadingData:
+        if (secondary_.count == secondary_.length) {
+            secondary_.received = b;
+            secondary_.state = State::ReadingChecksum;
+        } else {
+            ++secondary_.count;
+            secondary_.crc = Crc16Update(secondary_.crc, b);
+        }
+        break;
+    case State::ReadingChecksum:
+        secondary_.received |= uint16_t(b << 8);
+        if (secondary_.received == secondary_.crc) {
+            const size_t start = std::min<size_t>(secondaryStart_, sizeof frame_);
+            const size_t length = std::min<size_t>(secondary_.length, sizeof frame_ - start);
+            std::memmove(frame_, frame_ + start, length);
+            primary_.length = secondary_.length;
+            primary_.state = State::Searching;
+            primary_.crc = 0;
+            secondary_.state = State::Idle;
+            return Deliver(uint16_t(length));
+        }
+        secondary_.count = 0;
+        secondary_.state = State::Searching;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int Binr2Decoder::Deliver(uint16_t length)
+{
+    // A verified frame of length 0 has no identifier; it is dropped.
+    if (length == 0)
+        return 0;
+    const uint8_t id = frame_[0];
+    const uint8_t *payload = frame_ + 1;
+    const size_t n = length - 1u;
+    switch (id) {
+    case Binr2PortReply::Id: portReply_.Assign(payload, n); break;
+    case Binr2Pvt::Id: pvt_.Assign(payload, n); break;
+    case Binr2SatelliteList::Id: satellites_.Assign(payload, n); break;
+    case Binr2UsedSatellites::Id: used_.Assign(payload, n); break;
+    case Binr2TimeInfo::Id: timeInfo_.Assign(payload, n); break;
+    case Binr2VersionInfo::Id: version_.Assign(payload, n); break;
+    default: break;
+    }
+    return id;
+}

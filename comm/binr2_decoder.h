@@ -1,0 +1,72 @@
+#pragma once
+// Finds BINR2 frames by their sync word and length, verifies them with
+// CRC-16/XMODEM and fills the records of the kept messages.
+//
+//   A5 5A B5 5B | length (u16 LE, <= 2047) | body: id + payload | crc16(body) LE
+//
+// A false sync word in data or noise must not cost the next real frame, so two
+// scanners run over the same bytes: the primary assembles the current frame,
+// and while it is inside one the secondary searches the same bytes for another
+// sync word and follows the frame it finds there. Whichever frame verifies
+// first is delivered; when the primary's frame fails, the primary carries on
+// from the secondary's progress instead of scanning the dropped bytes again.
+
+#include "binr2_records.h"
+
+#include <cstdint>
+
+namespace Binr2 {
+constexpr uint32_t SyncWord = 0x5BB55AA5; // A5 5A B5 5B on the wire
+constexpr uint16_t MaxBody = 2047;
+} // namespace Binr2
+
+#define BINR2_SCAN_STATES(X) X(Idle) X(Searching) X(ReadingLength) X(ReadingData) X(ReadingChecksum)
+
+class Binr2Decoder {
+public:
+#define BINR2_ENUM(name) name,
+    enum class ScanState : uint8_t { BINR2_SCAN_STATES(BINR2_ENUM) };
+#undef BINR2_ENUM
+    static const char *StateName(ScanState state);
+
+    void Reset();
+    // The identifier of a frame that verified with this byte, or 0.
+    int PushByte(uint8_t b);
+
+    const Binr2PortReply &PortReply() const { return portReply_; }
+    const Binr2Pvt &Pvt() const { return pvt_; }
+    const Binr2SatelliteList &SatelliteList() const { return satellites_; }
+    const Binr2UsedSatellites &UsedSatellites() const { return used_; }
+    const Binr2TimeInfo &TimeInfo() const { return timeInfo_; }
+    const Binr2VersionInfo &VersionInfo() const { return version_; }
+
+    ScanState PrimaryState() const { return primary_.state; }
+    ScanState SecondaryState() const { return secondary_.state; }
+
+private:
+    struct Scanner {
+        ScanState state = ScanState::Idle;
+        uint32_t sync = 0;
+        uint16_t count = 0;    // length bytes read, then body bytes read
+        uint16_t length = 0;
+        uint16_t crc = 0;
+        uint16_t received = 0; // the checksum field as received
+    };
+
+    static bool Search(Scanner &scanner, uint8_t b);
+    uint16_t NextBufferPosition() const;
+    int Deliver(uint16_t length);
+
+    // Room for the longest body and its two checksum bytes.
+    uint8_t frame_[Binr2::MaxBody + 2] = {};
+    Scanner primary_{ScanState::Searching};
+    Scanner secondary_;
+    uint16_t secondaryStart_ = 0;
+
+    Binr2PortReply portReply_;
+    Binr2Pvt pvt_;
+    Binr2SatelliteList satellites_;
+    Binr2UsedSatellites used_;
+    Binr2TimeInfo timeInfo_;
+    Binr2VersionInfo version_;
+};

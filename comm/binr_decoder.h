@@ -1,0 +1,46 @@
+#pragma once
+// Cuts DLE-framed BINR frames out of a byte stream, removes the byte
+// stuffing, checks the payload lengths of the kept messages and fills their
+// records.
+//
+//   10 id payload... 10 03      every 0x10 inside the payload is sent twice
+
+#include "binr_records.h"
+
+#include <cstdint>
+
+namespace Binr {
+constexpr uint8_t Dle = 0x10;
+constexpr uint8_t Etx = 0x03;
+constexpr int Dropped = -1;
+} // namespace Binr
+
+class BinrDecoder {
+public:
+    static constexpr uint32_t FrameCapacity = 4096;
+
+    void Reset();
+    // 0: nothing complete; -1: a frame was dropped; 1..255: a frame with this
+    // identifier is complete and, for a kept identifier, its record is new.
+    int PushByte(uint8_t b);
+
+    const BinrPvtVector &PvtVector() const { return pvt_; }
+    const BinrDopAndCounts &DopAndCounts() const { return dop_; }
+    const BinrVersionInfo &VersionInfo() const { return version_; }
+    const BinrSolutionStatus &SolutionStatus() const { return status_; }
+    const BinrSatelliteList &SatelliteList() const { return satellites_; }
+
+private:
+    int CompleteFrame();
+
+    uint8_t frame_[FrameCapacity] = {};
+    uint32_t length_ = 0;
+    bool dlePending_ = false;
+    bool inFrame_ = false;
+
+    BinrPvtVector pvt_;
+    BinrDopAndCounts dop_;
+    BinrVersionInfo version_;
+    BinrSolutionStatus status_;
+    BinrSatelliteList satellites_;
+};

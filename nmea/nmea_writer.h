@@ -1,0 +1,58 @@
+#pragma once
+// Owns the side NMEA file that playing or recording a binary stream writes,
+// and appends the sentences converted from each decoded message.
+
+#include "binr2_decoder.h"
+#include "binr_decoder.h"
+#include "nmea_sentences.h"
+
+#include <cstdio>
+
+class NmeaWriter {
+public:
+    NmeaWriter() = default;
+    NmeaWriter(const NmeaWriter &) = delete;
+    NmeaWriter &operator=(const NmeaWriter &) = delete;
+    ~NmeaWriter() { Close(); }
+
+    // Creates or empties the file at path and makes it the side file.
+    bool Open(const char *path);
+    // Closes the side file; false when anything written to it was lost.
+    bool Close();
+    bool IsOpen() const { return file_ != nullptr; }
+    // True once a write to the current side file has failed.
+    bool WriteFailed() const { return failed_; }
+
+    void WriteBinrGga(const BinrPvtVector &pvt, const BinrDopAndCounts &dop);
+    void WriteBinrRmc(const BinrPvtVector &pvt);
+    void WriteBinrGsa(const BinrSolutionStatus &status, const BinrPvtVector &pvt, const BinrDopAndCounts &dop);
+    void WriteBinrPorzd(const BinrPvtVector &pvt);
+    void WriteBinrGsv(const BinrSatelliteList &list);
+
+    void WriteBinr2Gga(const Binr2Pvt &pvt, const Binr2TimeInfo &time);
+    void WriteBinr2Rmc(const Binr2Pvt &pvt, const Binr2TimeInfo &time);
+    void WriteBinr2Gsa(const Binr2UsedSatellites &used, const Binr2Pvt &pvt);
+    void WriteBinr2Porzd(const Binr2Pvt &pvt);
+    void WriteBinr2Gsv(const Binr2SatelliteList &list);
+
+    // The sentences that the decoder's result yields: after a position
+    // message GGA, RMC, GSA and PORZD in that order, after a satellite list GSV.
+    void WriteBinrMessage(const BinrDecoder &decoder, int result);
+    void WriteBinr2Message(const Binr2Decoder &decoder, int result);
+
+private:
+    template <typename Format>
+    void Emit(Format format)
+    {
+        if (!file_)
+            return;
+        text_.Clear();
+        format(text_);
+        Write();
+    }
+    void Write();
+
+    FILE *file_ = nullptr;
+    bool failed_ = false;
+    NmeaText text_;
+};
