@@ -1,0 +1,319 @@
+#include "nmea_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+double Radians(double degrees) { return degrees * Pi / 180; }
+
+std::vector<std::string> Lines(const NmeaText &text)
+{
+    std::vector<std::string> lines;
+    std::string s(text.view());
+    size_t start = 0;
+    for (size_t end; (end = s.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(s.substr(start, end - start));
+    EXPECT_EQ(start, s.size()) << "every sentence ends in CR LF";
+    return lines;
+}
+
+// The sentence without its checksum, after checking the checksum.
+std::string Body(const std::string &sentence)
+{
+    const size_t star = sentence.rfind('*');
+    EXPECT_NE(star, std::string::npos);
+    EXPECT_EQ(sentence.size(), star + 3) << sentence;
+    unsigned sum = 0;
+    for (size_t i = 1; i < star; ++i)
+        sum ^= uint8_t(sentence[i]);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", sum);
+    EXPECT_EQ(sentence.substr(star + 1), hex) << sentence;
+    return sentence.substr(0, star + 1);
+}
+
+template <typename Format>
+std::vector<std::string> Bodies(Format format)
+{
+    NmeaText text;
+    format(text);
+    std::vector<std::string> bodies;
+    for (const std::string &line : Lines(text))
+        bodies.push_back(Body(line));
+    return bodies;
+}
+
+template <typename Format>
+std::string OneBody(Format format)
+{
+    const auto bodies = Bodies(format);
+    EXPECT_EQ(bodies.size(), 1u);
+    return bodies.empty() ? "" : bodies[0];
+}
+
+std::string Field(const std::string &body, int index)
+{
+    std::stringstream ss(body);
+    std::string field;
+    for (int i = 0; i <= index; ++i)
+        std::getline(ss, field, ',');
+    return field;
+}
+
+BinrPvtVector SamplePvt()
+{
+    BinrPvtVector pvt;
+    pvt.SetLatitude(Radians(55.5));
+    pvt.SetLongitude(Radians(37.25));
+    pvt.SetHeight(251.94);
+    pvt.SetRmsError(2.25f);
+    pvt.SetTimeOfWeekMs(45296789.6L);
+    pvt.SetWeekNumber(1000);
+    pvt.SetNavStatus(0x09);
+    return pvt;
+}
+
+BinrDopAndCounts SampleDop()
+{
+    BinrDopAndCounts dop;
+    dop.SetGpsUsedCount(7);
+    dop.SetGlonassUsedCount(5);
+    dop.SetHdop(1.25f);
+    dop.SetVdop(2.0f);
+    return dop;
+}
+
+// The date field of a second of the week: the week starts 7 * week days after 22 August 1999.
+std::string DdMmYy(int week, int second)
+{
+    using namespace std::chrono;
+    const year_month_day date{sys_days{1999y / August / 22} + days{7 * week + second / 86400}};
+    char text[8];
+    std::snprintf(text, sizeof text, "%02u%02u%02d", unsigned(date.day()), unsigned(date.month()), int(date.year()) % 100);
+    return text;
+}
+
+TEST(NmeaSentences, BinrGga)
+{
+    EXPECT_EQ(OneBody([](NmeaText &t) { FormatBinrGga(t, SamplePvt(), SampleDop()); }),
+              "$GPGGA,123456.790,5530.00000,N,03715.00000,E,2,12,1.2,251.9,M,,M,,*");
+}
+
+TEST(NmeaSentences, BinrRmcPorzdAndSouthWest)
+{
+    BinrPvtVector pvt = SamplePvt();
+    pvt.SetLatitude(Radians(-33.5));
+    pvt.SetLongitude(0);
+    pvt.SetVelocityNorth(0);
+    pvt.SetVelocityEast(-1);
+    EXPECT_EQ(OneBody([&](NmeaText &t) { FormatBinrRmc(t, pvt); }),
+              "$GPRMC,123456.790,A,3330.00000,S,00000.00000,E,001.9,270.0," + DdMmYy(1000, 45296) + ",,,D*");
+    EXPECT_EQ(OneBody([&](NmeaText &t) { FormatBinrPorzd(t, pvt); }), "$PORZD,A,2.2*");
+    pvt.SetLongitude(Radians(-0.5));
+    EXPECT_EQ(Field(OneBody([&](NmeaText &t) { FormatBinrRmc(t, pvt); }), 6), "W");
+}
+
+struct IndicatorCase {
+    uint8_t status;
+    const char *quality, *rmcStatus, *rmcMode, *fix, *porzd;
+};
+
+class NavStatusIndicators : public testing::TestWithParam<IndicatorCase> {};
+
+TEST_P(NavStatusIndicators, AgreeInEverySentence)
+{
+    const IndicatorCase &c = GetParam();
+    BinrPvtVector pvt = SamplePvt();
+    pvt.SetNavStatus(c.status);
+    Binr2Pvt pvt2;
+    pvt2.SetStatusFlags(c.status);
+    const BinrSolutionStatus status;
+    for (int protocol = 1; protocol <= 2; ++protocol) {
+        SCOPED_TRACE(protocol == 1 ? "BINR" : "BINR2");
+        const std::string gga = OneBody([&](NmeaText &t) {
+            protocol == 1 ? FormatBinrGga(t, pvt, SampleDop()) : FormatBinr2Gga(t, pvt2, Binr2TimeInfo());
+        });
+        const std::string rmc = OneBody([&](NmeaText &t) {
+            protocol == 1 ? FormatBinrRmc(t, pvt) : FormatBinr2Rmc(t, pvt2, Binr2TimeInfo());
+        });
+        const std::string gsa = OneBody([&](NmeaText &t) {
+            protocol == 1 ? FormatBinrGsa(t, status, pvt, SampleDop()) : FormatBinr2Gsa(t, Binr2UsedSatellites(), pvt2);
+        });
+        const std::string porzd = OneBody([&](NmeaText &t) {
+            protocol == 1 ? FormatBinrPorzd(t, pvt) : FormatBinr2Porzd(t, pvt2);
+        });
+        EXPECT_EQ(Field(gga, 6), c.quality);
+        EXPECT_EQ(Field(rmc, 2), c.rmcStatus);
+        EXPECT_EQ(rmc.substr(rmc.size() - 2), std::string(c.rmcMode) + "*");
+        EXPECT_EQ(Field(gsa, 2), c.fix);
+        EXPECT_EQ(Field(porzd, 1), c.porzd);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NavStatusIndicators,
+                         testing::Values(IndicatorCase{0x09, "2", "A", "D", "3", "A"},
+                                         IndicatorCase{0x01, "1", "A", "A", "3", "A"},
+                                         IndicatorCase{0x08, "0", "V", "N", "1", "V"},
+                                         IndicatorCase{0x03, "1", "A", "A", "2", "A"},
+                                         IndicatorCase{0x00, "0", "V", "N", "1", "V"}));
+
+TEST(NmeaSentences, GsaListsUsedSatellites)
+{
+    BinrSolutionStatus status;
+    status.SetGpsUsedMask((1u << 4) | (1u << 11));
+    status.SetGlonassUsedMask(1u);
+    BinrDopAndCounts dop = SampleDop();
+    dop.SetHdop(1.2f);
+    BinrPvtVector pvt = SamplePvt();
+    pvt.SetNavStatus(0x01);
+    EXPECT_EQ(OneBody([&](NmeaText &t) { FormatBinrGsa(t, status, pvt, dop); }),
+              "$GPGSA,A,3,5,12,65," + std::string(21, ',') + ",1.2,2.0*");
+
+    status.SetGpsUsedMask(0);
+    status.SetGlonassUsedMask(0);
+    EXPECT_EQ(OneBody([&](NmeaText &t) { FormatBinrGsa(t, status, pvt, dop); }),
+              "$GPGSA,A,3," + std::string(24, ',') + ",1.2,2.0*");
+
+    // More than 24 used satellites: the list simply grows; GLONASS bits above 23 are not read.
+    Binr2UsedSatellites used;
+    used.GpsUsedMask = 0xFFFFFFFF;
+    used.GlonassUsedMask = 0xFFFFFFFF;
+    Binr2Pvt pvt2;
+    pvt2.SetHdop(9);
+    pvt2.SetVdop(15);
+    const std::string full = OneBody([&](NmeaText &t) { FormatBinr2Gsa(t, used, pvt2); });
+    EXPECT_EQ(Field(full, 3), "1");
+    EXPECT_EQ(Field(full, 35), "65");
+    EXPECT_EQ(Field(full, 58), "88");
+    EXPECT_EQ(Field(full, 59), "");
+    EXPECT_EQ(full.substr(full.size() - 10), ",,0.9,1.5*");
+}
+
+TEST(NmeaSentences, GsvSplitsIntoSentencesOfFour)
+{
+    BinrSatelliteList list;
+    list.count = 9;
+    for (int i = 0; i < 9; ++i)
+        list.entries[i] = {1, uint8_t(i + 1), 0, int8_t(i * 10 - 5), uint16_t(i * 40), uint8_t(30 + i)};
+    list.entries[1].System = 2; // GLONASS: + 64
+    list.entries[2].System = 4; // SBAS: - 87
+    list.entries[2].Number = 120;
+    list.entries[3].System = 8; // Galileo: + 150
+    const auto bodies = Bodies([&](NmeaText &t) { FormatBinrGsv(t, list); });
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_EQ(bodies[0], "$GPGSV,3,1,9,01,-5,000,30,66,05,040,31,33,15,080,32,154,25,120,33*");
+    EXPECT_EQ(bodies[1], "$GPGSV,3,2,9,05,35,160,34,06,45,200,35,07,55,240,36,08,65,280,37*");
+    EXPECT_EQ(bodies[2], "$GPGSV,3,3,9,09,75,320,38*");
+
+    BinrSatelliteList empty;
+    EXPECT_TRUE(Bodies([&](NmeaText &t) { FormatBinrGsv(t, empty); }).empty());
+}
+
+TEST(NmeaSentences, Binr2GsvHasItsOwnSystemNumbering)
+{
+    Binr2SatelliteList list;
+    list.count = 3;
+    list.entries[0] = {1, 7, 0, 453, 1809, 415}; // GLONASS: + 64
+    list.entries[1] = {2, 7, 0, 100, 20, 9};     // GPS: as it is
+    list.entries[2] = {4, 120, 0, 0, 0, 0};      // SBAS: - 87
+    EXPECT_EQ(OneBody([&](NmeaText &t) { FormatBinr2Gsv(t, list); }),
+              "$GPGSV,1,1,3,71,45,180,41,07,10,002,00,33,00,000,00*");
+}
+
+TEST(NmeaSentences, Binr2GgaAndRmc)
+{
+    Binr2Pvt pvt;
+    pvt.SetTimeOfWeekMs(45296790);
+    pvt.SetWeekNumber(1000);
+    pvt.SetLatitude(555000000);
+    pvt.SetLongitude(-372500000);
+    pvt.SetHeight(27690);
+    pvt.SetGeoidSeparation(2500);
+    pvt.SetHdop(12);
+    pvt.SetVelocityNorth(100);
+    pvt.SetVelocityEast(0);
+    pvt.SetStatusFlags(0x0201);
+    pvt.SetGpsUsedCount(200);
+    pvt.SetGlonassUsedCount(100);
+    pvt.SetRmsErrorA(30);
+    pvt.SetRmsErrorB(40);
+    EXPECT_EQ(OneBody([&](NmeaText &t) { FormatBinr2Gga(t, pvt, Binr2TimeInfo()); }),
+              "$GPGGA,123456.790,5530.00000,N,03715.00000,W,1,300,1.2,251.9,M,25.0,M,,*");
+    EXPECT_EQ(OneBody([&](NmeaText &t) { FormatBinr2Rmc(t, pvt, Binr2TimeInfo()); }),
+              "$GPRMC,123456.790,A,5530.00000,N,03715.00000,W,001.9,000.0," + DdMmYy(1000, 45296) + ",,,A*");
+    EXPECT_EQ(OneBody([&](NmeaText &t) { FormatBinr2Porzd(t, pvt); }), "$PORZD,A,5.0*");
+}
+
+TEST(NmeaSentences, Binr2LeapSecondsWrapIntoThePreviousWeek)
+{
+    Binr2Pvt pvt;
+    pvt.SetTimeOfWeekMs(10000);
+    pvt.SetWeekNumber(1000);
+    Binr2TimeInfo time;
+    time.SetLeapSeconds(18);
+    const std::string unshifted = OneBody([&](NmeaText &t) { FormatBinr2Gga(t, pvt, time); });
+    EXPECT_EQ(Field(unshifted, 1), "000010.000") << "without the valid flag the leap seconds are not applied";
+
+    time.SetTimeFlags(0x40);
+    EXPECT_EQ(Field(OneBody([&](NmeaText &t) { FormatBinr2Gga(t, pvt, time); }), 1), "235952.000");
+    const std::string rmc = OneBody([&](NmeaText &t) { FormatBinr2Rmc(t, pvt, time); });
+    EXPECT_EQ(Field(rmc, 1), "235952.000");
+    EXPECT_EQ(Field(rmc, 9), DdMmYy(999, 604792)); // the Saturday before week 1000 begins
+}
+
+TEST(NmeaSentences, CorruptedValuesStayInsideTheirSentence)
+{
+    BinrPvtVector pvt;
+    pvt.SetLatitude(1e300);
+    pvt.SetLongitude(NAN);
+    pvt.SetHeight(-1e300);
+    pvt.SetTimeOfWeekMs(1e4000L);
+    pvt.SetVelocityNorth(1e300);
+    pvt.SetVelocityEast(-INFINITY);
+    const std::string gga = OneBody([&](NmeaText &t) { FormatBinrGga(t, pvt, BinrDopAndCounts()); });
+    EXPECT_EQ(gga.substr(0, 7), "$GPGGA,");
+    const std::string rmc = OneBody([&](NmeaText &t) { FormatBinrRmc(t, pvt); });
+    EXPECT_EQ(rmc.substr(0, 7), "$GPRMC,");
+}
+
+TEST(NmeaWriter, WritesSideFileOnlyWhileOpen)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "talvenor_writer_test.nme";
+    NmeaWriter writer;
+    writer.WriteBinrPorzd(SamplePvt()); // nothing open: nothing happens
+    ASSERT_TRUE(writer.Open(path.c_str()));
+    writer.WriteBinrPorzd(SamplePvt());
+    writer.WriteBinrPorzd(SamplePvt());
+    EXPECT_TRUE(writer.Close());
+    writer.WriteBinrPorzd(SamplePvt());
+    std::ifstream in(path, std::ios::binary);
+    const std::string contents((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(contents, "$PORZD,A,2.2*3C\r\n$PORZD,A,2.2*3C\r\n");
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(writer.Open("/nonexistent-folder/side.nme"));
+    EXPECT_FALSE(writer.IsOpen());
+}
+
+TEST(NmeaWriter, FullDiskIsReported)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    NmeaWriter writer;
+    ASSERT_TRUE(writer.Open("/dev/full"));
+    for (int i = 0; i < 1000; ++i)
+        writer.WriteBinrPorzd(SamplePvt());
+    EXPECT_FALSE(writer.Close());
+}
+
+} // namespace
