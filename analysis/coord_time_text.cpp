@@ -1,5 +1,6 @@
 #include "coord_time_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -86,7 +87,9 @@ FixedText<10> DateText(int32_t secondsOfWeek, int32_t week)
         daysBeforeNextMonth += monthLengths[month];
         ++month;
     }
-    const int dayOfMonth = dayOfYear - daysBeforeNextMonth + monthLengths[month - 1] + 1;
+    // 1 to 31 by construction; the clamp only lets the compiler see that the text fits.
+    const int dayOfMonth =
+        std::clamp(dayOfYear - daysBeforeNextMonth + monthLengths[month - 1] + 1, 1, 31);
 
     FixedText<10> text;
     std::snprintf(text.chars, sizeof text.chars, "%02d.%02d.%02d", dayOfMonth, month,

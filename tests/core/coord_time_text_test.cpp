@@ -32,6 +32,8 @@ struct TimeCase {
     const char *text;
 };
 
+void PrintTo(const TimeCase &c, std::ostream *os) { *os << c.name; }
+
 class TimeOfDayTextTest : public testing::TestWithParam<TimeCase> {};
 
 TEST_P(TimeOfDayTextTest, PrintsHoursMinutesSeconds)
@@ -61,6 +63,8 @@ struct DateCase {
     int32_t week;
     const char *text;
 };
+
+void PrintTo(const DateCase &c, std::ostream *os) { *os << c.name; }
 
 class DateTextTest : public testing::TestWithParam<DateCase> {};
 
@@ -128,6 +132,8 @@ struct AngleCase {
     const char *longitude;
 };
 
+void PrintTo(const AngleCase &c, std::ostream *os) { *os << c.name; }
+
 class AngleTextTest : public testing::TestWithParam<AngleCase> {};
 
 TEST_P(AngleTextTest, PrintsLatitude)
@@ -150,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
         AngleCase{"Pi", kPi, "180° 0.00000N", "180° 0.00000E"},
         AngleCase{"MinusPi", -kPi, "180° 0.00000S", "180° 0.00000W"},
         AngleCase{"HalfPi", kPi / 2, "90° 0.00000N", "090° 0.00000E"},
+        // The product is formed at extended precision: the double nearest 3 degrees
+        // lies below 3 degrees, the one nearest 11 degrees does not.
+        AngleCase{"DoubleBelowThreeDegrees", DegreesToRadians(3), "02°60.00000N", "002°60.00000E"},
+        AngleCase{"DoubleAtElevenDegrees", DegreesToRadians(11), "11° 0.00000N", "011° 0.00000E"},
         AngleCase{"NineMinutes", DegreesToRadians(1.15), "01° 9.00000N", "001° 9.00000E"},
         // Minutes round in the print only; they are never carried into the degrees.
         AngleCase{"JustBelowTenDegrees", DegreesToRadians(10 - 1e-9), "09°60.00000N",
