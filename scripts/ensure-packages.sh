@@ -4,6 +4,7 @@
 TALVENOR_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libasound2-dev
 )
 
 ensure_packages() {

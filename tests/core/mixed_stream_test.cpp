@@ -68,10 +68,12 @@ TEST_P(MixedStream, BinrFramesSurviveNoiseAndStuffing)
             continue;
         ASSERT_LT(next, sent.size());
         ASSERT_EQ(r, sent[next].id) << "frame " << next;
-        if (r == 0x88)
+        if (r == 0x88) {
             EXPECT_EQ(Bytes(decoder.PvtVector().bytes, decoder.PvtVector().bytes + 69), sent[next].payload);
-        if (r == 0x70)
+        }
+        if (r == 0x70) {
             EXPECT_EQ(Bytes(decoder.VersionInfo().bytes, decoder.VersionInfo().bytes + 76), sent[next].payload);
+        }
         ++next;
     }
     EXPECT_EQ(next, sent.size());
@@ -113,8 +115,9 @@ TEST_P(MixedStream, Binr2FramesSurviveNoiseAndFalseSyncWords)
             continue;
         ASSERT_LT(next, sent.size());
         ASSERT_EQ(r, sent[next].id) << "frame " << next;
-        if (r == 0x90)
+        if (r == 0x90) {
             EXPECT_EQ(Bytes(decoder.Pvt().bytes, decoder.Pvt().bytes + 58), sent[next].payload);
+        }
         ++next;
     }
     EXPECT_EQ(next, sent.size());

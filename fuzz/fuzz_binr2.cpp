@@ -1,0 +1,12 @@
+#include "binr2_decoder.h"
+#include "fuzz_frames.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Binr2Decoder decoder;
+    for (size_t i = 0; i < size; ++i)
+        decoder.PushByte(data[i]);
+    for (uint8_t b : FramedPieces(data, size, true))
+        decoder.PushByte(b);
+    return 0;
+}
