@@ -2,6 +2,7 @@
 // Realistic receiver streams for the benchmarks: one epoch a second with a
 // position, its dilutions and status, and sixteen satellites in view.
 
+#include "binr_decoder.h"
 #include "frame_encoders.h"
 #include "nmea_sentences.h"
 

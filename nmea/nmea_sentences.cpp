@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 void NmeaText::Printf(const char *format, ...)
@@ -21,7 +22,69 @@ void NmeaText::Finish()
     uint8_t sum = 0;
     for (size_t i = start_ + 1; i + 1 < size_; ++i) // between "$" and the closing "*"
         sum ^= uint8_t(text_[i]);
-    Printf("%02X\r\n", sum);
+    static constexpr char hex[] = "0123456789ABCDEF";
+    Char(hex[sum >> 4]);
+    Char(hex[sum & 15]);
+    Text("\r\n");
+}
+
+namespace {
+// Writes the digits of v, at least minDigits of them, zero-padded, ending
+// just before end; returns where they begin.
+char *DigitsBefore(char *end, unsigned long long v, int minDigits)
+{
+    char *p = end;
+    do {
+        *--p = char('0' + v % 10);
+        v /= 10;
+        --minDigits;
+    } while (v != 0);
+    while (minDigits-- > 0)
+        *--p = '0';
+    return p;
+}
+} // namespace
+
+void NmeaText::Int(long long value, int width)
+{
+    char digits[24];
+    char *end = digits + sizeof digits;
+    const bool negative = value < 0;
+    const unsigned long long magnitude = negative ? 0ull - (unsigned long long)value : (unsigned long long)value;
+    char *begin = DigitsBefore(end, magnitude, width - (negative ? 1 : 0));
+    if (negative)
+        *--begin = '-';
+    Text({begin, size_t(end - begin)});
+}
+
+void NmeaText::Fixed(double value, int width, int precision)
+{
+    static constexpr double scales[] = {1, 10, 100, 1000, 10000, 100000};
+    static constexpr unsigned long long units[] = {1, 10, 100, 1000, 10000, 100000};
+    const bool negative = std::signbit(value);
+    const double scaled = std::fabs(value) * scales[precision];
+    // Below 1e10 the product is exact to 1e-6 of a unit, far inside the
+    // margin kept from a rounding tie; ties, large values and non-numbers go
+    // to printf itself.
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (!(scaled < 1e10) || std::fabs(fraction - 0.5) < 1e-5) {
+        Printf("%0*.*f", width, precision, value);
+        return;
+    }
+    const unsigned long long rounded = (unsigned long long)whole + (fraction > 0.5 ? 1 : 0);
+    char text[48];
+    char *end = text + sizeof text;
+    char *begin = end;
+    if (precision > 0) {
+        begin = DigitsBefore(end, rounded % units[precision], precision);
+        *--begin = '.';
+    }
+    const int intWidth = width - (negative ? 1 : 0) - int(end - begin);
+    begin = DigitsBefore(begin, rounded / units[precision], intWidth);
+    if (negative)
+        *--begin = '-';
+    Text({begin, size_t(end - begin)});
 }
 
 namespace {
@@ -125,16 +188,18 @@ void PrintUsedList(NmeaText &out, uint32_t gpsMask, uint32_t glonassMask)
     int entries = 0;
     for (int k = 0; k < 32; ++k)
         if (gpsMask & (1u << k)) {
-            out.Printf("%d,", k + 1);
+            out.Int(k + 1);
+            out.Char(',');
             ++entries;
         }
     for (int k = 0; k < 24; ++k)
         if (glonassMask & (1u << k)) {
-            out.Printf("%d,", 65 + k);
+            out.Int(65 + k);
+            out.Char(',');
             ++entries;
         }
     for (; entries < 24; ++entries)
-        out.Printf(",");
+        out.Char(',');
 }
 
 template <typename List, typename Convert>
@@ -144,12 +209,24 @@ void PrintGsv(NmeaText &out, const List &list, Convert convert)
     const int sentences = (n + 3) / 4;
     for (int i = 1; i <= sentences; ++i) {
         out.Start();
-        out.Printf("$GPGSV,%d,%d,%d", sentences, i, n);
+        out.Text("$GPGSV,"); // "$GPGSV,%d,%d,%d"
+        out.Int(sentences);
+        out.Char(',');
+        out.Int(i);
+        out.Char(',');
+        out.Int(n);
         for (int e = 4 * (i - 1); e < n && e < 4 * i; ++e) {
             const auto [number, elevation, azimuth, snr] = convert(list.entries[e]);
-            out.Printf(",%02d,%02d,%03d,%02d", number, elevation, azimuth, snr);
+            out.Char(','); // ",%02d,%02d,%03d,%02d"
+            out.Int(number, 2);
+            out.Char(',');
+            out.Int(elevation, 2);
+            out.Char(',');
+            out.Int(azimuth, 3);
+            out.Char(',');
+            out.Int(snr, 2);
         }
-        out.Printf("*");
+        out.Char('*');
         out.Finish();
     }
 }
@@ -178,52 +255,109 @@ Binr2Time Binr2UtcSeconds(const Binr2Pvt &pvt, const Binr2TimeInfo &time)
     return {s, wrapped};
 }
 
+// "%02d%02d%06.3lf,"
+void TimeField(NmeaText &out, const TimeOfDay &t)
+{
+    out.Int(t.hours, 2);
+    out.Int(t.minutes, 2);
+    out.Fixed(t.seconds, 6, 3);
+    out.Char(',');
+}
+
+// "%010.5lf,%c,%011.5lf,%c,"
+void PositionFields(NmeaText &out, double latitude, bool north, double longitude, bool east)
+{
+    out.Fixed(DegreesMinutes(latitude), 10, 5);
+    out.Text(north ? ",N," : ",S,");
+    out.Fixed(DegreesMinutes(longitude), 11, 5);
+    out.Text(east ? ",E," : ",W,");
+}
+
+// "%05.1f,%05.1f," speed in knots and course in degrees
+void MotionFields(NmeaText &out, const SpeedAndCourse &motion)
+{
+    out.Fixed(motion.knotsBase * 3.6 * KnotsPerKmh, 5, 1);
+    out.Char(',');
+    out.Fixed(double(motion.course), 5, 1);
+    out.Char(',');
+}
+
+// "%0.1f,%0.1f*"
+void DopFields(NmeaText &out, double hdop, double vdop)
+{
+    out.Fixed(hdop, 0, 1);
+    out.Char(',');
+    out.Fixed(vdop, 0, 1);
+    out.Char('*');
+}
+
 long double BinrSeconds(const BinrPvtVector &pvt) { return pvt.TimeOfWeekMs() * 0.001L + 0.0005L; }
 double BinrDegrees(double radians) { return radians * (1 / Pi) * 180; }
 } // namespace
 
+// "$GPGGA,%02d%02d%06.3lf,%010.5lf,%c,%011.5lf,%c,%c,%d,%0.1f,%.1lf,M,,M,,*"
 void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop)
 {
-    const TimeOfDay t = SplitTimeOfDay(BinrSeconds(pvt));
     const double lat = BinrDegrees(pvt.Latitude());
     const double lon = BinrDegrees(pvt.Longitude());
     out.Start();
-    out.Printf("$GPGGA,%02d%02d%06.3lf,%010.5lf,%c,%011.5lf,%c,%c,%d,%0.1f,%.1lf,M,,M,,*", t.hours, t.minutes,
-               t.seconds, DegreesMinutes(lat), lat >= 0 ? 'N' : 'S', DegreesMinutes(lon), lon >= 0 ? 'E' : 'W',
-               GgaQuality(pvt.NavStatus()), dop.GpsUsedCount() + dop.GlonassUsedCount(), double(dop.Hdop()),
-               pvt.Height());
+    out.Text("$GPGGA,");
+    TimeField(out, SplitTimeOfDay(BinrSeconds(pvt)));
+    PositionFields(out, lat, lat >= 0, lon, lon >= 0);
+    out.Char(GgaQuality(pvt.NavStatus()));
+    out.Char(',');
+    out.Int(dop.GpsUsedCount() + dop.GlonassUsedCount());
+    out.Char(',');
+    out.Fixed(double(dop.Hdop()), 0, 1);
+    out.Char(',');
+    out.Fixed(pvt.Height(), 0, 1);
+    out.Text(",M,,M,,*");
     out.Finish();
 }
 
+// "$GPRMC,%02d%02d%06.3lf,%c,%010.5lf,%c,%011.5lf,%c,%05.1f,%05.1f,%s,,,%c*"
 void FormatBinrRmc(NmeaText &out, const BinrPvtVector &pvt)
 {
     const long double s = BinrSeconds(pvt);
-    const TimeOfDay t = SplitTimeOfDay(s);
     const double lat = BinrDegrees(pvt.Latitude());
     const double lon = BinrDegrees(pvt.Longitude());
-    const SpeedAndCourse motion = Motion(pvt.VelocityNorth(), pvt.VelocityEast());
     const uint8_t flags = pvt.NavStatus();
     out.Start();
-    out.Printf("$GPRMC,%02d%02d%06.3lf,%c,%010.5lf,%c,%011.5lf,%c,%05.1f,%05.1f,%s,,,%c*", t.hours, t.minutes,
-               t.seconds, RmcStatus(flags), DegreesMinutes(lat), lat >= 0 ? 'N' : 'S', DegreesMinutes(lon),
-               lon >= 0 ? 'E' : 'W', motion.knotsBase * 3.6 * KnotsPerKmh, double(motion.course),
-               NmeaDate(TruncatedInt(s), pvt.WeekNumber()).c_str(), RmcMode(flags));
+    out.Text("$GPRMC,");
+    TimeField(out, SplitTimeOfDay(s));
+    out.Char(RmcStatus(flags));
+    out.Char(',');
+    PositionFields(out, lat, lat >= 0, lon, lon >= 0);
+    MotionFields(out, Motion(pvt.VelocityNorth(), pvt.VelocityEast()));
+    out.Text(NmeaDate(TruncatedInt(s), pvt.WeekNumber()).view());
+    out.Text(",,,");
+    out.Char(RmcMode(flags));
+    out.Char('*');
     out.Finish();
 }
 
+// "$GPGSA,A,%d,%s,%0.1f,%0.1f*"
 void FormatBinrGsa(NmeaText &out, const BinrSolutionStatus &status, const BinrPvtVector &pvt, const BinrDopAndCounts &dop)
 {
     out.Start();
-    out.Printf("$GPGSA,A,%d,", GsaFix(pvt.NavStatus()));
+    out.Text("$GPGSA,A,");
+    out.Int(GsaFix(pvt.NavStatus()));
+    out.Char(',');
     PrintUsedList(out, status.GpsUsedMask(), status.GlonassUsedMask());
-    out.Printf(",%0.1f,%0.1f*", double(dop.Hdop()), double(dop.Vdop()));
+    out.Char(',');
+    DopFields(out, double(dop.Hdop()), double(dop.Vdop()));
     out.Finish();
 }
 
+// "$PORZD,%c,%.1f*"
 void FormatBinrPorzd(NmeaText &out, const BinrPvtVector &pvt)
 {
     out.Start();
-    out.Printf("$PORZD,%c,%.1f*", RmcStatus(pvt.NavStatus()), double(pvt.RmsError()));
+    out.Text("$PORZD,");
+    out.Char(RmcStatus(pvt.NavStatus()));
+    out.Char(',');
+    out.Fixed(double(pvt.RmsError()), 0, 1);
+    out.Char('*');
     out.Finish();
 }
 
@@ -241,50 +375,71 @@ void FormatBinrGsv(NmeaText &out, const BinrSatelliteList &list)
     });
 }
 
+// "$GPGGA,%02d%02d%06.3lf,%010.5lf,%c,%011.5lf,%c,%c,%d,%0.1f,%.1lf,M,%.1f,M,,*"
 void FormatBinr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time)
 {
-    const TimeOfDay t = SplitTimeOfDay(Binr2UtcSeconds(pvt, time).seconds);
     const double geoid = pvt.GeoidSeparation();
     out.Start();
-    out.Printf("$GPGGA,%02d%02d%06.3lf,%010.5lf,%c,%011.5lf,%c,%c,%d,%0.1f,%.1lf,M,%.1f,M,,*", t.hours, t.minutes,
-               t.seconds, DegreesMinutes(pvt.Latitude() * 1e-7), pvt.Latitude() >= 0 ? 'N' : 'S',
-               DegreesMinutes(pvt.Longitude() * 1e-7), pvt.Longitude() >= 0 ? 'E' : 'W', GgaQuality(pvt.StatusFlags()),
-               pvt.GpsUsedCount() + pvt.GlonassUsedCount(), pvt.Hdop() * 0.1, (pvt.Height() - geoid) * 0.01,
-               geoid * 0.01);
+    out.Text("$GPGGA,");
+    TimeField(out, SplitTimeOfDay(Binr2UtcSeconds(pvt, time).seconds));
+    PositionFields(out, pvt.Latitude() * 1e-7, pvt.Latitude() >= 0, pvt.Longitude() * 1e-7, pvt.Longitude() >= 0);
+    out.Char(GgaQuality(pvt.StatusFlags()));
+    out.Char(',');
+    out.Int(pvt.GpsUsedCount() + pvt.GlonassUsedCount());
+    out.Char(',');
+    out.Fixed(pvt.Hdop() * 0.1, 0, 1);
+    out.Char(',');
+    out.Fixed((pvt.Height() - geoid) * 0.01, 0, 1);
+    out.Text(",M,");
+    out.Fixed(geoid * 0.01, 0, 1);
+    out.Text(",M,,*");
     out.Finish();
 }
 
+// "$GPRMC,%02d%02d%06.3lf,%c,%010.5lf,%c,%011.5lf,%c,%05.1f,%05.1f,%s,,,%c*"
 void FormatBinr2Rmc(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time)
 {
     const Binr2Time utc = Binr2UtcSeconds(pvt, time);
-    const TimeOfDay t = SplitTimeOfDay(utc.seconds);
-    const SpeedAndCourse motion = Motion(pvt.VelocityNorth() * 0.01, pvt.VelocityEast() * 0.01);
     const uint32_t flags = pvt.StatusFlags();
     const int week = pvt.WeekNumber() - (utc.wrapped ? 1 : 0);
     out.Start();
-    out.Printf("$GPRMC,%02d%02d%06.3lf,%c,%010.5lf,%c,%011.5lf,%c,%05.1f,%05.1f,%s,,,%c*", t.hours, t.minutes,
-               t.seconds, RmcStatus(flags), DegreesMinutes(pvt.Latitude() * 1e-7), pvt.Latitude() >= 0 ? 'N' : 'S',
-               DegreesMinutes(pvt.Longitude() * 1e-7), pvt.Longitude() >= 0 ? 'E' : 'W',
-               motion.knotsBase * 3.6 * KnotsPerKmh, double(motion.course),
-               NmeaDate(TruncatedInt(utc.seconds), week).c_str(), RmcMode(flags));
+    out.Text("$GPRMC,");
+    TimeField(out, SplitTimeOfDay(utc.seconds));
+    out.Char(RmcStatus(flags));
+    out.Char(',');
+    PositionFields(out, pvt.Latitude() * 1e-7, pvt.Latitude() >= 0, pvt.Longitude() * 1e-7, pvt.Longitude() >= 0);
+    MotionFields(out, Motion(pvt.VelocityNorth() * 0.01, pvt.VelocityEast() * 0.01));
+    out.Text(NmeaDate(TruncatedInt(utc.seconds), week).view());
+    out.Text(",,,");
+    out.Char(RmcMode(flags));
+    out.Char('*');
     out.Finish();
 }
 
+// "$GPGSA,A,%d,%s,%0.1f,%0.1f*"
 void FormatBinr2Gsa(NmeaText &out, const Binr2UsedSatellites &used, const Binr2Pvt &pvt)
 {
     out.Start();
-    out.Printf("$GPGSA,A,%d,", GsaFix(pvt.StatusFlags()));
+    out.Text("$GPGSA,A,");
+    out.Int(GsaFix(pvt.StatusFlags()));
+    out.Char(',');
     PrintUsedList(out, used.GpsUsedMask, used.GlonassUsedMask);
-    out.Printf(",%0.1f,%0.1f*", pvt.Hdop() * 0.1, pvt.Vdop() * 0.1);
+    out.Char(',');
+    DopFields(out, pvt.Hdop() * 0.1, pvt.Vdop() * 0.1);
     out.Finish();
 }
 
+// "$PORZD,%c,%.1f*"
 void FormatBinr2Porzd(NmeaText &out, const Binr2Pvt &pvt)
 {
     const double a = pvt.RmsErrorA() * 0.1;
     const double b = pvt.RmsErrorB() * 0.1;
     out.Start();
-    out.Printf("$PORZD,%c,%.1f*", RmcStatus(pvt.StatusFlags()), double(float(std::sqrt(a * a + b * b))));
+    out.Text("$PORZD,");
+    out.Char(RmcStatus(pvt.StatusFlags()));
+    out.Char(',');
+    out.Fixed(double(float(std::sqrt(a * a + b * b))), 0, 1);
+    out.Char('*');
     out.Finish();
 }
 

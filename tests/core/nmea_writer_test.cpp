@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdarg>
+#include <random>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -314,6 +317,51 @@ TEST(NmeaWriter, FullDiskIsReported)
     for (int i = 0; i < 1000; ++i)
         writer.WriteBinrPorzd(SamplePvt());
     EXPECT_FALSE(writer.Close());
+}
+
+} // namespace
+
+namespace {
+
+std::string Printed(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printed(const char *format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+// The sentences' number conversions must print exactly what printf prints.
+TEST(NmeaText, NumberConversionsMatchPrintf)
+{
+    std::mt19937_64 random(11);
+    std::vector<double> values = {0.0, -0.0, 0.05, 0.15, 0.25, 1.0 / 64, -1.0 / 64, 2.5, 0.125, 59.9995, 59.99949999,
+                                  5529.999999999, 3330.0, 99999.999995, 1e11, 1e12, 1e300, -1e300, NAN, INFINITY,
+                                  -INFINITY, 4.9e-324};
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, double(random() % 14) - 4);
+        values.push_back((double(random() % 2000001) - 1000000) / 1000000 * magnitude);
+        values.push_back(double(int64_t(random() % 2000000) - 1000000) / 64); // many exact ties
+    }
+    const struct {
+        int width, precision;
+    } formats[] = {{6, 3}, {10, 5}, {11, 5}, {5, 1}, {0, 1}};
+    for (double v : values)
+        for (const auto &f : formats) {
+            NmeaText text;
+            text.Fixed(v, f.width, f.precision);
+            ASSERT_EQ(std::string(text.view()), Printed("%0*.*f", f.width, f.precision, v))
+                << "value " << v << " width " << f.width << " precision " << f.precision;
+        }
+    for (long long v : {0ll, 5ll, -5ll, 99ll, 100ll, -100ll, 123456789ll, LLONG_MIN, LLONG_MAX})
+        for (int width : {0, 2, 3}) {
+            NmeaText text;
+            text.Int(v, width);
+            ASSERT_EQ(std::string(text.view()), Printed("%0*lld", width, v)) << v;
+        }
 }
 
 } // namespace
