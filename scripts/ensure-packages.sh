@@ -5,6 +5,7 @@ TALVENOR_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev
+  qt6-base-dev fonts-dejavu-core
 )
 
 ensure_packages() {

@@ -1,0 +1,11 @@
+#pragma once
+// The pictures of the main window's buttons, drawn rather than loaded.
+
+#include "flat_speed_button.h"
+
+#include <QPixmap>
+
+enum class Glyph { Title, Minimize, Close, Synchro, Eject, Play, Rewind, Pause, Stop, Record, Clock, Sound };
+
+QPixmap GlyphPixmap(Glyph glyph, QSize size);
+FlatSpeedButton *MakeGlyphButton(QWidget *parent, Glyph glyph, const QString &hint, QRect geometry);

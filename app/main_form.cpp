@@ -1,0 +1,455 @@
+#include "main_form.h"
+#include "button_glyphs.h"
+#include "ini_file.h"
+#include "position_form.h"
+#include "profile_form.h"
+#include "read_cycle.h"
+#include "satellites_form.h"
+#include "small_forms.h"
+#include "snr_form.h"
+#include "statistic_form.h"
+#include "tone_output.h"
+#include "version.h"
+#include "visual_form.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+const QColor Lime(0, 255, 0), Aqua(0, 255, 255), Yellow(255, 255, 0), Fuchsia(255, 0, 255), Red(255, 0, 0);
+const QColor Silver(192, 192, 192), Blue(0, 0, 255);
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, QColor colour, QRect geometry,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFont(ToolkitFont(bold));
+    label->setAlignment(alignment);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+void SetTextColour(QLabel *label, QColor colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+QComboBox *MakeCombo(QWidget *parent, const QStringList &items, QRect geometry)
+{
+    auto *box = new QComboBox(parent);
+    box->addItems(items);
+    box->setGeometry(geometry);
+    box->setFont(ToolkitFont());
+    return box;
+}
+
+QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setGeometry(geometry);
+    box->setFont(ToolkitFont());
+    return box;
+}
+} // namespace
+
+TMainForm::TMainForm(Windows &windows, Decoders &decoders)
+    : ToolForm(QSize(421, 132)), windows_(windows), decoders_(decoders)
+{
+    // The main window is the application's own window, with a taskbar button.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    BuildControls();
+    move(620, 312);
+    setAcceptDrops(true);
+    OpenTone();
+    TopPanelCaption->setText("TALVENOR " + QString::fromLatin1(ReadVersionText()));
+    actionBitmap_.Resize(ActionImage->width(), ActionImage->height());
+    SetMode(ModeStop);
+    SoundButtonClick(nullptr);
+}
+
+TMainForm::~TMainForm()
+{
+    EndPlayback();
+    for (const QPointer<TReadCycle> &cycle : endingCycles_)
+        WaitForEnd(cycle);
+    CloseTone();
+    decoders_.writer.Close();
+    SaveSettings();
+}
+
+void TMainForm::BuildControls()
+{
+    TopPanel = new QWidget(this);
+    TopPanel->setGeometry(0, 0, 421, 25);
+    TopPanel->setAutoFillBackground(true);
+    QPalette top = TopPanel->palette();
+    top.setColor(QPalette::Window, Silver);
+    TopPanel->setPalette(top);
+    TopPanel->installEventFilter(this);
+    TopPanelCaption = MakeLabel(TopPanel, "TALVENOR ", Blue, QRect(24, 0, 352, 25), Qt::AlignCenter, true);
+    TopPanelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    TitleImage = new QLabel(TopPanel);
+    TitleImage->setGeometry(4, 4, 16, 16);
+    TitleImage->setPixmap(GlyphPixmap(Glyph::Title, QSize(16, 16)));
+    TitleImage->setCursor(Qt::PointingHandCursor);
+    TitleImage->installEventFilter(this);
+    MinimizeSpeedButton = MakeGlyphButton(TopPanel, Glyph::Minimize, "", QRect(381, 4, 17, 17));
+    CloseSpeedButton = MakeGlyphButton(TopPanel, Glyph::Close, "", QRect(400, 4, 17, 17));
+    connect(CloseSpeedButton, &QToolButton::clicked, this, [this] { close(); });
+    connect(MinimizeSpeedButton, &QToolButton::clicked, this, [this] { showMinimized(); });
+
+    // Left panel: port, baud rate, protocol.
+    PortComboBox = MakeCombo(this, {"NONE"}, QRect(4, 29, 70, 18));
+    PortComboBox->view()->setMinimumWidth(140);
+    BaudComboBox = MakeCombo(this, {"4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600", "custom"},
+                             QRect(4, 50, 70, 18));
+    MakeLabel(this, "PROTOCOL", QColor(0, 0, 0), QRect(4, 70, 70, 14));
+    ProtComboBox = MakeCombo(this, {"NMEA", "BINR", "BINR2"}, QRect(4, 85, 70, 18));
+    RawDataCheckBox = MakeCheck(this, "raw data", QRect(4, 108, 72, 16));
+    RawDataCheckBox->setEnabled(false);
+    connect(ProtComboBox, &QComboBox::activated, this, [this] { ProtComboBoxChange(ProtComboBox); });
+
+    // Right panel: the windows.
+    const char *views[] = {"POSITION", "STATISTIC", "SATELLITES", "VISUAL", "PROFILE", "S/N RATIO", "CONTROL"};
+    const char *names[] = {"PositionCheckBox", "StatisticCheckBox", "SatellitesCheckBox", "VisualCheckBox",
+                           "ProfileCheckBox",  "SNRCheckBox",       "ControlCheckBox"};
+    QCheckBox **boxes[] = {&PositionCheckBox, &StatisticCheckBox, &SatellitesCheckBox, &VisualCheckBox,
+                           &ProfileCheckBox, &SNRCheckBox, &ControlCheckBox};
+    for (int i = 0; i < 7; ++i) {
+        *boxes[i] = MakeCheck(this, views[i], QRect(330, 28 + 14 * i, 88, 14));
+        QCheckBox *box = *boxes[i];
+        box->setObjectName(names[i]); // also its key in the settings file
+        connect(box, &QCheckBox::clicked, this, [this, box] { ShowWindowFor(box); });
+    }
+    ControlCheckBox->setEnabled(false);
+
+    // Centre panel: transport buttons and the information panel.
+    struct ButtonSpec {
+        FlatSpeedButton **button;
+        Glyph glyph;
+        const char *hint;
+    };
+    const ButtonSpec buttons[] = {
+        {&SynchroButton, Glyph::Synchro, "Synchronization"}, {&EjectButton, Glyph::Eject, "Open file"},
+        {&PlayButton, Glyph::Play, "Play file"},             {&RewindButton, Glyph::Rewind, "Fast play file"},
+        {&PauseButton, Glyph::Pause, "Pause"},               {&StopButton, Glyph::Stop, "Stop"},
+        {&RecordButton, Glyph::Record, "Record"},            {&ClockButton, Glyph::Clock, "Timer"},
+        {&SoundButton, Glyph::Sound, "Sound"},
+    };
+    for (int i = 0; i < 9; ++i)
+        *buttons[i].button = MakeGlyphButton(this, buttons[i].glyph, buttons[i].hint, QRect(98 + 23 * i, 29, 23, 22));
+    PauseButton->setEnabled(false);
+    StopButton->setEnabled(false);
+    RecordButton->setEnabled(false);
+    connect(EjectButton, &QToolButton::clicked, this, [this] { EjectButtonClick(EjectButton); });
+    connect(PlayButton, &QToolButton::clicked, this, [this] { PlayButtonClick(PlayButton); });
+    connect(RewindButton, &QToolButton::clicked, this, [this] { RewindButtonClick(RewindButton); });
+    connect(PauseButton, &QToolButton::clicked, this, [this] { PauseButtonClick(PauseButton); });
+    connect(StopButton, &QToolButton::clicked, this, [this] { StopButtonClick(StopButton); });
+    connect(SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(SoundButton); });
+    connect(ClockButton, &QToolButton::clicked, this, [this] {
+        TTimerForm *timer = windows_.TimerForm;
+        timer->move(x() + width() / 2 - timer->width() / 2, y());
+        timer->setWindowModality(Qt::ApplicationModal);
+        timer->show();
+    });
+
+    InfoPanel = new QWidget(this);
+    InfoPanel->setGeometry(85, 56, 233, 70);
+    InfoPanel->setAutoFillBackground(true);
+    QPalette black = InfoPanel->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    InfoPanel->setPalette(black);
+    ActionImage = new QLabel(InfoPanel);
+    ActionImage->setGeometry(4, 4, 25, 25);
+    ActionLabel = MakeLabel(InfoPanel, "STOP", Lime, QRect(2, 31, 34, 13), Qt::AlignLeft | Qt::AlignVCenter, true);
+    MakeLabel(InfoPanel, "device:", Yellow, QRect(38, 2, 38, 13));
+    MakeLabel(InfoPanel, "file:", Yellow, QRect(38, 15, 38, 13));
+    MakeLabel(InfoPanel, "size:", Yellow, QRect(38, 28, 30, 13));
+    MakeLabel(InfoPanel, "err:", Yellow, QRect(152, 28, 24, 13));
+    DeviceLabel = MakeLabel(InfoPanel, "unknown", Aqua, QRect(76, 2, 155, 13));
+    FileLabel = MakeLabel(InfoPanel, "rgfile.nme", Aqua, QRect(76, 15, 155, 13));
+    ReceiveBytesLabel = MakeLabel(InfoPanel, "0 kB", Aqua, QRect(68, 28, 80, 13), Qt::AlignRight | Qt::AlignVCenter);
+    ErrorBytesLabel = MakeLabel(InfoPanel, "0", Aqua, QRect(176, 28, 54, 13), Qt::AlignRight | Qt::AlignVCenter);
+    SoundLabel = MakeLabel(InfoPanel, "sound off", Red, QRect(38, 41, 60, 13));
+    TimerLabel = MakeLabel(InfoPanel, "timer off", Red, QRect(110, 41, 60, 13));
+    InfoLabel = MakeLabel(InfoPanel, "", Fuchsia, QRect(4, 55, 226, 13));
+
+    SynchroTimer = new QTimer(this);
+    SynchroTimer->setInterval(1000);
+    WatchTimer = new QTimer(this);
+    WatchTimer->setInterval(1000);
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    ToolForm::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    HandleStartupArgument();
+}
+
+// Closing the main window ends the program.
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    ToolForm::closeEvent(event);
+    QCoreApplication::quit();
+}
+
+void TMainForm::SoundButtonClick(QObject *sender)
+{
+    if (sender)
+        soundEnabled = !soundEnabled;
+    SoundLabel->setText(soundEnabled ? "sound on" : "sound off");
+    SetTextColour(SoundLabel, soundEnabled ? Lime : Red);
+}
+
+// Places and shows, or hides, the window that a view check box stands for,
+// keeping the left column stacked under the main window.
+void TMainForm::ShowWindowFor(QCheckBox *box)
+{
+    const int L = x(), T = y(), W = frameGeometry().width(), H = frameGeometry().height();
+    auto h = [](QWidget *w) { return w->frameGeometry().height(); };
+    auto shift = [](QWidget *w, int dy) { w->move(w->x(), w->y() + dy); };
+    TPositionForm *position = windows_.PositionForm;
+    TStatisticForm *statistic = windows_.StatisticForm;
+    TSatellitesForm *satellites = windows_.SatellitesForm;
+    TProfileForm *profile = windows_.ProfileForm;
+    TSNRForm *snr = windows_.SNRForm;
+    const bool on = box->isChecked();
+
+    if (box == PositionCheckBox) {
+        const int sign = on ? 1 : -1;
+        shift(statistic, sign * h(position));
+        shift(satellites, sign * h(position));
+        if (on) {
+            position->move(L, T + H);
+            position->show();
+        } else {
+            position->hide();
+        }
+    } else if (box == StatisticCheckBox) {
+        shift(satellites, (on ? 1 : -1) * h(statistic));
+        if (on) {
+            statistic->move(L, T + H + (PositionCheckBox->isChecked() ? h(position) : 0));
+            statistic->show();
+            ResetStatistics();
+        } else {
+            statistic->hide();
+        }
+    } else if (box == SatellitesCheckBox) {
+        if (on) {
+            satellites->move(L, T + H + (PositionCheckBox->isChecked() ? h(position) : 0) +
+                                    (StatisticCheckBox->isChecked() ? h(statistic) : 0));
+            satellites->show();
+        } else {
+            satellites->hide();
+        }
+    } else if (box == VisualCheckBox) {
+        if (on) {
+            windows_.VisualForm->move(L + W, T);
+            windows_.VisualForm->show();
+        } else {
+            windows_.VisualForm->hide();
+        }
+    } else if (box == ProfileCheckBox) {
+        shift(snr, (on ? 1 : -1) * h(profile));
+        if (on) {
+            profile->move(L, T + h(windows_.VisualForm));
+            profile->show();
+        } else {
+            profile->hide();
+        }
+    } else if (box == SNRCheckBox) {
+        if (on) {
+            snr->move(L, T + h(windows_.VisualForm) + (ProfileCheckBox->isChecked() ? h(profile) : 0));
+            snr->show();
+        } else {
+            snr->hide();
+        }
+    } else if (box == ControlCheckBox) {
+        if (on) {
+            windows_.ControlForm->move(L + W, T);
+            windows_.ControlForm->show();
+        } else {
+            windows_.ControlForm->hide();
+        }
+    }
+}
+
+void TMainForm::ResetStatistics() { windows_.StatisticForm->ResetStatistics(); }
+
+void TMainForm::MoveGroup(int dx, int dy)
+{
+    QWidget *group[] = {this,
+                        windows_.PositionForm,
+                        windows_.StatisticForm,
+                        windows_.SatellitesForm,
+                        windows_.VisualForm,
+                        windows_.ProfileForm,
+                        windows_.SNRForm,
+                        windows_.ControlForm};
+    for (QWidget *w : group)
+        w->move(w->x() + dx, w->y() + dy);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TitleImage && event->type() == QEvent::MouseButtonPress) {
+        TAboutForm *about = windows_.AboutForm;
+        about->move(x() - about->width(), y());
+        about->show();
+        return true;
+    }
+    if (watched == TopPanel) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            dragging_ = true;
+            dragStart_ = mouse->position().toPoint();
+            return true;
+        case QEvent::MouseMove:
+            if (dragging_) {
+                const QPoint d = mouse->position().toPoint() - dragStart_;
+                MoveGroup(d.x(), d.y());
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            dragging_ = false;
+            return true;
+        default:
+            break;
+        }
+    }
+    return ToolForm::eventFilter(watched, event);
+}
+
+// Settings file ---------------------------------------------------------------
+
+namespace {
+QString SettingsPath() { return QDir::current().filePath("talvenor.ini"); }
+} // namespace
+
+void TMainForm::LoadSettings()
+{
+    IniFile ini;
+    ini.Load(SettingsPath().toStdString());
+    move(ini.ReadInteger("Position", "Left", x()), ini.ReadInteger("Position", "Top", y()));
+
+    const int baud = ini.ReadInteger("Port", "BaudComboBox", 0);
+    BaudComboBox->setCurrentIndex(baud >= 0 && baud <= 8 ? baud : 0); // "custom" is never restored
+
+    const int protocol = ini.ReadInteger("Port", "ProtComboBox", 0);
+    ProtComboBox->setCurrentIndex(protocol >= 0 && protocol <= 2 ? protocol : ProtocolNmea);
+    RawDataCheckBox->setChecked(ini.ReadBool("Port", "RawDataCheckBox", false));
+    RawDataCheckBox->setEnabled(ProtocolKind != ProtocolNmea);
+    ProtComboBoxChange(nullptr);
+
+    StoredMaxAltUpDown = ini.ReadInteger("Other", "maxAltUpDown", 0);
+    StoredRUpDown = ini.ReadInteger("Other", "RUpDown", 0);
+    ReferencePoint &reference = windows_.VisualForm->Reference;
+    reference.latitude = ini.ReadFloat("Other", "b_fix", 0);
+    reference.longitude = ini.ReadFloat("Other", "l_fix", 0);
+    reference.height = ini.ReadFloat("Other", "h_fix", 0);
+
+    soundEnabled = ini.ReadBool("Misc", "soundEnabled", false);
+    SoundButtonClick(nullptr);
+    MaxPoints = ini.ReadInteger("Misc", "max_points", 10000);
+
+    QCheckBox *checked[] = {PositionCheckBox, StatisticCheckBox, SatellitesCheckBox,
+                            VisualCheckBox,   ProfileCheckBox,   SNRCheckBox};
+    for (QCheckBox *box : checked)
+        if (ini.ReadBool("Checked", box->objectName().toStdString(), false)) {
+            box->setChecked(true);
+            ShowWindowFor(box);
+        }
+}
+
+void TMainForm::SaveSettings()
+{
+    IniFile ini;
+    const std::string path = SettingsPath().toStdString();
+    ini.Load(path);
+    ini.WriteInteger("Position", "Left", x());
+    ini.WriteInteger("Position", "Top", y());
+    ini.WriteInteger("Port", "BaudComboBox", BaudComboBox->currentIndex());
+    ini.WriteInteger("Port", "ProtComboBox", ProtComboBox->currentIndex());
+    ini.WriteBool("Port", "RawDataCheckBox", RawDataCheckBox->isChecked());
+    ini.WriteInteger("Other", "maxAltUpDown", StoredMaxAltUpDown);
+    ini.WriteInteger("Other", "RUpDown", StoredRUpDown);
+    const ReferencePoint &reference = windows_.VisualForm->Reference;
+    ini.WriteFloat("Other", "b_fix", reference.latitude);
+    ini.WriteFloat("Other", "l_fix", reference.longitude);
+    ini.WriteFloat("Other", "h_fix", reference.height);
+    ini.WriteBool("Misc", "soundEnabled", soundEnabled);
+    ini.WriteInteger("Misc", "max_points", MaxPoints);
+    QCheckBox *checked[] = {PositionCheckBox, StatisticCheckBox, SatellitesCheckBox,
+                            VisualCheckBox,   ProfileCheckBox,   SNRCheckBox};
+    for (QCheckBox *box : checked)
+        ini.WriteBool("Checked", box->objectName().toStdString(), box->isChecked());
+    ini.Save(path);
+}
+
+// Start-up argument and dropped files ------------------------------------------
+
+namespace {
+bool NamesNmeaFile(const QString &name) { return name.contains(".nme") || name.contains(".NME"); }
+} // namespace
+
+void TMainForm::HandleStartupArgument()
+{
+    if (startupArgument_.isEmpty()) {
+        LoadSettings();
+        return;
+    }
+    const QFileInfo file(startupArgument_);
+    QDir::setCurrent(file.absolutePath());
+    LoadSettings();
+    if (!NamesNmeaFile(file.fileName()))
+        return;
+    ProtComboBox->setCurrentIndex(ProtocolNmea);
+    ProtocolKind = ProtocolNmea;
+    FileLabel->setText(file.fileName());
+    PlayButtonClick(nullptr);
+}
+
+// A drop while a stream runs would switch the protocol or the file of that
+// stream, so drops are taken only in STOP.
+void TMainForm::HandleDroppedFile(const QString &path)
+{
+    if (RecorderMode != ModeStop) {
+        InfoLabel->setText("Stop first to open a dropped file");
+        return;
+    }
+    const QFileInfo file(path);
+    QDir::setCurrent(file.absolutePath());
+    if (!NamesNmeaFile(file.fileName()))
+        return;
+    ProtComboBox->setCurrentIndex(ProtocolNmea);
+    ProtocolKind = ProtocolNmea;
+    FileLabel->setText(file.fileName());
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        HandleDroppedFile(urls.first().toLocalFile());
+}

@@ -1,0 +1,230 @@
+// The one entry of received bytes: each byte goes to the decoder of the
+// chosen protocol, and each decoded message to the windows and the writer
+// that use it, in a fixed order and under their check boxes.
+
+#include "main_form.h"
+#include "position_form.h"
+#include "profile_form.h"
+#include "read_cycle.h"
+#include "satellites_form.h"
+#include "snr_form.h"
+#include "statistic_form.h"
+#include "visual_form.h"
+
+namespace {
+QString SizeText(int64_t bytes)
+{
+    if (bytes < 1048576)
+        return QString::asprintf("%.1f kB", double(bytes) * 0.0009765625);
+    if (bytes < 1073741824)
+        return QString::asprintf("%.1f MB", double(bytes) / 1048576.0);
+    return QString::asprintf("%.1f GB", double(bytes) / 1073741824.0);
+}
+} // namespace
+
+void TMainForm::ReceiveData(const uint8_t *bytes, int32_t length)
+{
+    if (RecorderMode == ModeStop)
+        return;
+    switch (ProtocolKind) {
+    case ProtocolNmea:
+        for (int32_t i = 0; i < length; ++i)
+            HandleNmeaByte(bytes[i]);
+        break;
+    case ProtocolBinr:
+        for (int32_t i = 0; i < length; ++i)
+            HandleBinrByte(bytes[i]);
+        break;
+    case ProtocolBinr2:
+        for (int32_t i = 0; i < length; ++i)
+            HandleBinr2Byte(bytes[i]);
+        break;
+    default:
+        break;
+    }
+    // Bytes already handed over when Pause was pressed are counted too.
+    if (RecorderMode == ModePlay || RecorderMode == ModeFastPlay || RecorderMode == ModePause ||
+        RecorderMode == ModeRecord) {
+        ReceivedBytes += length;
+        ShowSize();
+    }
+    RepaintWindows();
+}
+
+void TMainForm::ShowSize() { ReceiveBytesLabel->setText(SizeText(ReceivedBytes)); }
+
+void TMainForm::CountLineError()
+{
+    ++ErrorCount;
+    ErrorBytesLabel->setText(QString::number(ErrorCount));
+}
+
+void TMainForm::RepaintWindows()
+{
+    RepaintIfPending();
+    ToolForm *forms[] = {windows_.PositionForm, windows_.StatisticForm, windows_.SatellitesForm,
+                         windows_.VisualForm,   windows_.ProfileForm,   windows_.SNRForm};
+    for (ToolForm *form : forms)
+        form->RepaintIfPending();
+}
+
+void TMainForm::HandleNmeaByte(uint8_t b)
+{
+    const NmeaReader &reader = decoders_.nmea;
+    const int r = decoders_.nmea.PushByte(b);
+    if (RecorderMode == ModeSync)
+        return; // the connection search reads the results itself
+    if (r == NmeaNothing)
+        return;
+    if (r == NmeaDropped) {
+        CountLineError();
+        return;
+    }
+    if (r != NmeaGsa)
+        windows_.SatellitesForm->NewEpoch = true;
+    SilentTicks = 0;
+    auto updatePosition = [this] {
+        if (PositionCheckBox->isChecked())
+            windows_.PositionForm->UpdateNmea();
+        if (StatisticCheckBox->isChecked())
+            windows_.StatisticForm->UpdateNmea();
+        if (VisualCheckBox->isChecked())
+            windows_.VisualForm->SatCheckBoxClick(nullptr);
+    };
+    const bool skyWanted = windows_.VisualForm->SatCheckBox->isChecked() || SNRCheckBox->isChecked();
+    switch (r) {
+    case NmeaGga:
+        if (reader.GnsCount() == 0)
+            updatePosition();
+        break;
+    case NmeaRmc:
+        if (reader.GgaCount() == 0 && reader.GnsCount() == 0)
+            updatePosition();
+        break;
+    case NmeaGns:
+        updatePosition();
+        break;
+    case NmeaGsa:
+        if (SatellitesCheckBox->isChecked())
+            windows_.SatellitesForm->UpdateNmeaGsa();
+        break;
+    case NmeaGpgsv:
+        if (skyWanted)
+            windows_.VisualForm->UpdateSatellitesGsv(reader.GpgsvTable());
+        break;
+    case NmeaGlgsv:
+        if (skyWanted)
+            windows_.VisualForm->UpdateSatellitesGsv(reader.GlgsvTable());
+        break;
+    case NmeaGagsv:
+        if (skyWanted)
+            windows_.VisualForm->UpdateSatellitesGsv(reader.GagsvTable());
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::HandleBinrByte(uint8_t b)
+{
+    SilentTicks = 0;
+    const BinrDecoder &binr = decoders_.binr;
+    const int r = decoders_.binr.PushByte(b);
+    const bool sync = RecorderMode == ModeSync;
+    switch (r) {
+    case BinrSatelliteList::Id:
+        if (sync)
+            break;
+        if (windows_.VisualForm->SatCheckBox->isChecked() || SNRCheckBox->isChecked())
+            windows_.VisualForm->UpdateSatellitesBinr();
+        decoders_.writer.WriteBinrMessage(binr, r);
+        break;
+    case BinrVersionInfo::Id:
+        DeviceLabel->setText(QString::fromLatin1(binr.VersionInfo().DeviceText().data(),
+                                                 qsizetype(binr.VersionInfo().DeviceText().size())));
+        break;
+    case BinrPvtVector::Id:
+        if (sync)
+            break;
+        if (PositionCheckBox->isChecked())
+            windows_.PositionForm->UpdateBinr();
+        if (StatisticCheckBox->isChecked())
+            windows_.StatisticForm->UpdateBinr();
+        if (SatellitesCheckBox->isChecked())
+            windows_.SatellitesForm->UpdateBinr();
+        if (VisualCheckBox->isChecked())
+            windows_.VisualForm->SatCheckBoxClick(nullptr);
+        decoders_.writer.WriteBinrMessage(binr, r);
+        break;
+    case Binr::Dropped:
+        CountLineError();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::HandleBinr2Byte(uint8_t b)
+{
+    SilentTicks = 0;
+    const Binr2Decoder &binr2 = decoders_.binr2;
+    const int r = decoders_.binr2.PushByte(b) & 0xFF;
+    const bool sync = RecorderMode == ModeSync;
+    switch (r) {
+    case Binr2Pvt::Id:
+        if (sync)
+            break;
+        if (PositionCheckBox->isChecked())
+            windows_.PositionForm->UpdateBinr2();
+        if (StatisticCheckBox->isChecked())
+            windows_.StatisticForm->UpdateBinr2();
+        if (SatellitesCheckBox->isChecked())
+            windows_.SatellitesForm->UpdateBinr2();
+        if (VisualCheckBox->isChecked())
+            windows_.VisualForm->SatCheckBoxClick(nullptr);
+        decoders_.writer.WriteBinr2Message(binr2, r);
+        break;
+    case Binr2SatelliteList::Id:
+        if (sync)
+            break;
+        if (windows_.VisualForm->SatCheckBox->isChecked() || SNRCheckBox->isChecked())
+            windows_.VisualForm->UpdateSatellitesBinr2();
+        decoders_.writer.WriteBinr2Message(binr2, r);
+        break;
+    case Binr2VersionInfo::Id: {
+        const Binr2VersionInfo &v = binr2.VersionInfo();
+        auto text = [](std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); };
+        DeviceLabel->setText(QString("%1 %2.%3 %4")
+                                 .arg(text(v.DeviceName()), text(v.VersionMajor()), text(v.VersionMinor()),
+                                      text(v.VersionExtra())));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TMainForm::ReceivePlayback(const TReadCycle *cycle, const uint8_t *bytes, int32_t length)
+{
+    if (cycle != readCycle_.data())
+        return; // the rest of a playback that was stopped: it must not reach a newer one
+    ReceiveData(bytes, length);
+    const int64_t fileLength = cycle->FileLength();
+    if (fileLength <= 1024) {
+        InfoLabel->setText("File reading... 100%");
+        return;
+    }
+    const int64_t percent = 100 * (ReceivedBytes / 1024) / (fileLength / 1024);
+    InfoLabel->setText("File reading... " + QString::number(percent) + "%");
+}
+
+// The end of a playback stops the recorder, unless a newer playback runs.
+void TMainForm::PlaybackEnded(const TReadCycle *cycle)
+{
+    if (cycle != readCycle_.data())
+        return;
+    InfoLabel->setText("");
+    StopButtonClick(nullptr);
+    if (sideFileSkipped_)
+        InfoLabel->setText("No side file: its name is the played file's");
+}

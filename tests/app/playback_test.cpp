@@ -1,0 +1,200 @@
+#include "program_fixture.h"
+#include "streams.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct Recording {
+    const char *name;
+    int protocol;
+    const char *file;
+    const char *toolProtocol;
+};
+
+void PrintTo(const Recording &r, std::ostream *os) { *os << r.name; }
+
+class Playback : public ProgramTest, public testing::WithParamInterface<std::tuple<Recording, bool>> {
+protected:
+    // A few epochs, then one broken message that the decoder counts (none
+    // for BINR2, whose dropped frames are not counted), then more epochs.
+    std::vector<uint8_t> Stream(int protocol, int epochs)
+    {
+        EpochStreams streams;
+        ByteStream out;
+        for (int e = 0; e < epochs; ++e) {
+            if (e == epochs / 2) {
+                static const char badNmea[] = "$GPGGA,1*00\r\n";
+                if (protocol == ProtocolNmea)
+                    out.insert(out.end(), badNmea, badNmea + sizeof badNmea - 1);
+                if (protocol == ProtocolBinr)
+                    out.insert(out.end(), {0x10, 0x60, 1, 2, 0x10, 0x03});
+            }
+            if (protocol == ProtocolNmea)
+                streams.AppendNmeaEpoch(out, e);
+            else if (protocol == ProtocolBinr)
+                streams.AppendBinrEpoch(out, e);
+            else
+                streams.AppendBinr2Epoch(out, e);
+        }
+        return out;
+    }
+
+    void Select(int protocol)
+    {
+        Main().ProtComboBox->setCurrentIndex(protocol);
+        Main().ProtComboBoxChange(Main().ProtComboBox);
+    }
+
+    // What talvenor-convert makes of the same recording, in a folder of its own.
+    std::string ConvertedByTool(const std::string &file, const char *protocol)
+    {
+        const fs::path tool = dir / "tool";
+        fs::create_directories(tool);
+        fs::copy_file(dir / file, tool / file, fs::copy_options::overwrite_existing);
+        const std::string command =
+            "cd '" + tool.string() + "' && '" TALVENOR_CONVERT "' --protocol " + protocol + " '" + file + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        const std::string name = file.substr(0, file.find('.')) + ".nme";
+        return ReadFile(tool / name);
+    }
+};
+
+// Play or fast play of each protocol to the end of the file.
+TEST_P(Playback, PlaysToTheEndAndWritesTheSideFile)
+{
+    const auto &[recording, fast] = GetParam();
+    const std::vector<uint8_t> stream = Stream(recording.protocol, fast ? 400 : 12);
+    WriteFile(recording.file, stream);
+    TMainForm &main = Start();
+    Select(recording.protocol);
+    main.FileLabel->setText(recording.file);
+    if (fast)
+        main.RewindButtonClick(main.RewindButton);
+    else
+        main.PlayButtonClick(main.PlayButton);
+    EXPECT_EQ(main.RecorderMode, fast ? ModeFastPlay : ModePlay);
+    ASSERT_TRUE(WaitForStop());
+
+    EXPECT_EQ(main.ReceivedBytes, int64_t(stream.size()));
+    EXPECT_EQ(main.ReceiveBytesLabel->text(), QString::asprintf("%.1f kB", double(stream.size()) / 1024));
+    EXPECT_EQ(main.ErrorBytesLabel->text(), recording.protocol == ProtocolBinr2 ? "0" : "1");
+    EXPECT_EQ(main.InfoLabel->text(), "");
+    EXPECT_EQ(main.ApplicationTitle(), "TALVENOR - STOP");
+    EXPECT_EQ(main.CurrentReadCycle(), nullptr);
+    if (recording.protocol != ProtocolNmea) {
+        const std::string side = ReadFile(dir / (std::string(recording.file).substr(0, 6) + ".nme"));
+        EXPECT_GT(side.size(), 1000u);
+        EXPECT_EQ(side, ConvertedByTool(recording.file, recording.toolProtocol));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocols, Playback,
+    testing::Combine(testing::Values(Recording{"Nmea", ProtocolNmea, "rgfile.nme", "nmea"},
+                                     Recording{"Binr", ProtocolBinr, "rgfile.dat", "binr"},
+                                     Recording{"Binr2", ProtocolBinr2, "rgfile.b2", "binr2"}),
+                     testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<Recording, bool>> &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Fast" : "Normal");
+    });
+
+using Transport = Playback;
+
+// Pause, fast play and play again in mid-file: every byte arrives exactly
+// once, so the side file is the one the whole file gives.
+TEST_F(Transport, SwitchingSpeedsLosesAndRepeatsNothing)
+{
+    const std::vector<uint8_t> stream = Stream(ProtocolBinr2, 3000);
+    WriteFile("mixed.b2", stream);
+    TMainForm &main = Start();
+    Select(ProtocolBinr2);
+    main.FileLabel->setText("mixed.b2");
+
+    main.PlayButtonClick(main.PlayButton);
+    ASSERT_TRUE(WaitForBytes(3000));
+    main.PauseButtonClick(main.PauseButton);
+    const int64_t held = main.ReceivedBytes;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_LE(main.ReceivedBytes, held + 1) << "at most the byte already handed over arrives after the pause";
+    main.RewindButtonClick(main.RewindButton);
+    EXPECT_EQ(main.RecorderMode, ModeFastPlay);
+    ASSERT_TRUE(WaitForBytes(held + 20000));
+    main.PlayButtonClick(main.PlayButton);
+    EXPECT_EQ(main.RecorderMode, ModePlay);
+    const int64_t atPlay = main.ReceivedBytes;
+    ASSERT_TRUE(WaitForBytes(atPlay + 2000));
+    main.PauseButtonClick(main.PauseButton);
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForStop());
+
+    EXPECT_EQ(main.ReceivedBytes, int64_t(stream.size()));
+    EXPECT_EQ(ReadFile(dir / "mixed.nme"), ConvertedByTool("mixed.b2", "binr2"));
+}
+
+TEST_F(Transport, ProgressFollowsTheWholeKilobytesRead)
+{
+    WriteFile("ten.nme", std::vector<uint8_t>(10240, 'x'));
+    WriteFile("one.nme", std::vector<uint8_t>(1024, 'x'));
+    TMainForm &main = Start();
+    main.FileLabel->setText("ten.nme");
+    main.PlayButtonClick(main.PlayButton);
+    for (int64_t bytes : {500, 1023, 1024, 3000, 5120, 10000}) {
+        ASSERT_TRUE(WaitForBytes(bytes));
+        const int64_t received = main.ReceivedBytes;
+        EXPECT_EQ(main.InfoLabel->text(), QString("File reading... %1%").arg(100 * (received / 1024) / 10)) << received;
+    }
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(main.InfoLabel->text(), "") << "the end empties the status line";
+
+    main.FileLabel->setText("one.nme");
+    main.PlayButtonClick(main.PlayButton);
+    ASSERT_TRUE(WaitForBytes(10));
+    EXPECT_EQ(main.InfoLabel->text(), "File reading... 100%") << "a file of at most 1 kB shows 100% throughout";
+    ASSERT_TRUE(WaitForStop());
+}
+
+TEST_F(Transport, MissingFileStaysInStop)
+{
+    TMainForm &main = Start();
+    main.FileLabel->setText("absent.nme");
+    main.RewindButtonClick(main.RewindButton);
+    EXPECT_EQ(main.InfoLabel->text(), "File open error");
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(main.CurrentReadCycle(), nullptr);
+    EXPECT_EQ(main.ReceiveBytesLabel->text(), "0 kB");
+}
+
+// A recording named like its own side file plays, and is never written.
+TEST_F(Transport, PlayedFileIsNeverItsOwnSideFile)
+{
+    const std::vector<uint8_t> stream = Stream(ProtocolBinr, 40);
+    WriteFile("log.nme", stream);
+    TMainForm &main = Start();
+    Select(ProtocolBinr);
+    main.FileLabel->setText("log.nme");
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(main.ReceivedBytes, int64_t(stream.size()));
+    EXPECT_EQ(ReadFile(dir / "log.nme"), std::string(stream.begin(), stream.end()));
+    EXPECT_EQ(main.InfoLabel->text(), "No side file: its name is the played file's");
+}
+
+// Stopping and starting again at once: the first playback's end must not
+// stop the second, nor close its file.
+TEST_F(Transport, EndOfAnEndedPlaybackLeavesTheNewOneAlone)
+{
+    const std::vector<uint8_t> stream = Stream(ProtocolNmea, 200);
+    WriteFile("a.nme", stream);
+    TMainForm &main = Start();
+    main.FileLabel->setText("a.nme");
+    main.PlayButtonClick(main.PlayButton);
+    ASSERT_TRUE(WaitForBytes(500));
+    main.StopButtonClick(main.StopButton);
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(main.ReceivedBytes, int64_t(stream.size()));
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// A whole program, started in a folder of its own, with helpers to drive it
+// as a user would and wait for the recorder.
+
+#include "main_form.h"
+#include "program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+class ProgramTest : public testing::Test {
+protected:
+    fs::path dir;
+    QString previousDir;
+    std::unique_ptr<Program> program;
+
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("talvenor_app_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(dir.string()));
+    }
+
+    void TearDown() override
+    {
+        program.reset();
+        QDir::setCurrent(previousDir);
+        fs::remove_all(dir);
+    }
+
+    // Starts the program as the desktop does: created, then shown.
+    TMainForm &Start(const QString &argument = {})
+    {
+        program = std::make_unique<Program>();
+        TMainForm &main = *program->windows.MainForm;
+        main.SetStartupArgument(argument);
+        main.show();
+        QCoreApplication::processEvents();
+        return main;
+    }
+
+    TMainForm &Main() { return *program->windows.MainForm; }
+
+    void WriteFile(const std::string &name, const std::vector<uint8_t> &bytes)
+    {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    std::string ReadFile(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
+    // Serves the event loop until the recorder is back in STOP; false when it
+    // does not get there within the guard time.
+    bool WaitForStop(int guardMs = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (Main().RecorderMode != ModeStop) {
+            if (timer.elapsed() > guardMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        // The finished thread deletes itself on the event loop.
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // Serves the event loop until at least `bytes` have been received.
+    bool WaitForBytes(int64_t bytes, int guardMs = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (Main().ReceivedBytes < bytes) {
+            if (timer.elapsed() > guardMs || Main().RecorderMode == ModeStop)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+};

@@ -1,0 +1,143 @@
+#include "position_form.h"
+#include "profile_form.h"
+#include "program_fixture.h"
+#include "satellites_form.h"
+#include "small_forms.h"
+#include "snr_form.h"
+#include "statistic_form.h"
+#include "visual_form.h"
+
+using SettingsTest = ProgramTest;
+
+// A file as the Windows program writes it: CRLF line ends, its key order.
+const char *const windowsFile =
+    "[Position]\r\nLeft=100\r\nTop=50\r\n"
+    "[Port]\r\nBaudComboBox=9\r\nProtComboBox=2\r\nRawDataCheckBox=1\r\n"
+    "[Other]\r\nmaxAltUpDown=7\r\nRUpDown=12\r\nb_fix=0,973\r\nl_fix=0.655\r\nh_fix=150.5\r\n"
+    "[Misc]\r\nsoundEnabled=1\r\nmax_points=500\r\n"
+    "[Checked]\r\nPositionCheckBox=1\r\nStatisticCheckBox=1\r\nSatellitesCheckBox=1\r\n"
+    "VisualCheckBox=1\r\nProfileCheckBox=1\r\nSNRCheckBox=1\r\n";
+
+TEST_F(SettingsTest, WindowsFileLoadsWithItsCorrections)
+{
+    std::ofstream(dir / "talvenor.ini", std::ios::binary) << windowsFile;
+    TMainForm &main = Start();
+    const Windows &w = program->windows;
+
+    EXPECT_EQ(main.pos(), QPoint(100, 50));
+    EXPECT_EQ(main.BaudComboBox->currentText(), "4800") << "custom is never restored";
+    EXPECT_EQ(main.ProtocolKind, ProtocolBinr2);
+    EXPECT_EQ(main.FileLabel->text(), "rgfile.b2");
+    EXPECT_EQ(main.SynchroTimer->interval(), 500);
+    EXPECT_TRUE(main.RawDataCheckBox->isChecked());
+    EXPECT_TRUE(main.RawDataCheckBox->isEnabled());
+    EXPECT_EQ(main.StoredMaxAltUpDown, 7);
+    EXPECT_EQ(main.StoredRUpDown, 12);
+    EXPECT_DOUBLE_EQ(w.VisualForm->Reference.latitude, 0.973);
+    EXPECT_DOUBLE_EQ(w.VisualForm->Reference.height, 150.5);
+    EXPECT_EQ(main.SoundLabel->text(), "sound on");
+    EXPECT_EQ(main.MaxPoints, 500);
+
+    // The six windows tiled round the main window at its stored place.
+    const struct {
+        QWidget *window;
+        QPoint at;
+    } expected[] = {
+        {w.PositionForm, {100, 50 + 132}},
+        {w.StatisticForm, {100, 50 + 132 + 60}},
+        {w.SatellitesForm, {100, 50 + 132 + 60 + 60}},
+        {w.VisualForm, {100 + 421, 50}},
+        {w.ProfileForm, {100, 50 + 323}},
+        {w.SNRForm, {100, 50 + 323 + 94}},
+    };
+    for (const auto &e : expected) {
+        EXPECT_TRUE(e.window->isVisible()) << e.window->metaObject()->className();
+        EXPECT_EQ(e.window->pos(), e.at) << e.window->metaObject()->className();
+    }
+    EXPECT_FALSE(w.ControlForm->isVisible());
+}
+
+TEST_F(SettingsTest, OutOfRangeChoicesFallBack)
+{
+    std::ofstream(dir / "talvenor.ini", std::ios::binary) << "[Port]\nBaudComboBox=-1\nProtComboBox=7\n";
+    TMainForm &main = Start();
+    EXPECT_EQ(main.BaudComboBox->currentIndex(), 0);
+    EXPECT_EQ(main.ProtComboBox->currentIndex(), 0);
+    EXPECT_EQ(main.ProtocolKind, ProtocolNmea) << "a protocol outside the list reads as NMEA";
+    EXPECT_EQ(main.FileLabel->text(), "rgfile.nme");
+}
+
+TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
+{
+    TMainForm &main = Start();
+    EXPECT_EQ(main.pos(), QPoint(620, 312));
+    EXPECT_EQ(main.SoundLabel->text(), "sound off");
+    EXPECT_EQ(main.MaxPoints, 10000);
+
+    main.SoundButtonClick(main.SoundButton);
+    main.BaudComboBox->setCurrentIndex(5);
+    main.ProtComboBox->setCurrentIndex(ProtocolBinr);
+    main.ProtComboBoxChange(main.ProtComboBox);
+    main.PositionCheckBox->click();
+    main.move(10, 20);
+    program.reset();
+
+    EXPECT_EQ(ReadFile(dir / "talvenor.ini"),
+              "[Position]\r\nLeft=10\r\nTop=20\r\n\r\n"
+              "[Port]\r\nBaudComboBox=5\r\nProtComboBox=1\r\nRawDataCheckBox=0\r\n\r\n"
+              "[Other]\r\nmaxAltUpDown=0\r\nRUpDown=0\r\nb_fix=0\r\nl_fix=0\r\nh_fix=0\r\n\r\n"
+              "[Misc]\r\nsoundEnabled=1\r\nmax_points=10000\r\n\r\n"
+              "[Checked]\r\nPositionCheckBox=1\r\nStatisticCheckBox=0\r\nSatellitesCheckBox=0\r\n"
+              "VisualCheckBox=0\r\nProfileCheckBox=0\r\nSNRCheckBox=0\r\n");
+
+    TMainForm &again = Start();
+    EXPECT_EQ(again.pos(), QPoint(10, 20));
+    EXPECT_EQ(again.BaudComboBox->currentText(), "115200");
+    EXPECT_EQ(again.ProtocolKind, ProtocolBinr);
+    EXPECT_EQ(again.SoundLabel->text(), "sound on");
+    EXPECT_TRUE(program->windows.PositionForm->isVisible());
+}
+
+TEST_F(SettingsTest, StartupArgumentInAnotherFolderPlaysItsNmeaFile)
+{
+    fs::create_directories(dir / "other");
+    std::ofstream(dir / "other" / "talvenor.ini", std::ios::binary) << "[Misc]\r\nsoundEnabled=1\r\n";
+    std::ofstream(dir / "other" / "LOG.NME", std::ios::binary) << "$GPGGA,1\r\n";
+    TMainForm &main = Start(QString::fromStdString((dir / "other" / "LOG.NME").string()));
+    EXPECT_EQ(fs::path(QDir::currentPath().toStdString()), dir / "other");
+    EXPECT_EQ(main.SoundLabel->text(), "sound on");
+    EXPECT_EQ(main.FileLabel->text(), "LOG.NME");
+    EXPECT_EQ(main.ProtocolKind, ProtocolNmea);
+    EXPECT_EQ(main.RecorderMode, ModePlay);
+    ASSERT_TRUE(WaitForStop());
+    program.reset();
+    EXPECT_TRUE(fs::exists(dir / "other" / "talvenor.ini"));
+    EXPECT_FALSE(fs::exists(dir / "talvenor.ini"));
+}
+
+TEST_F(SettingsTest, DroppedFilesChangeFolderAndOnlyInStop)
+{
+    TMainForm &main = Start();
+    main.ProtComboBox->setCurrentIndex(ProtocolBinr);
+    main.ProtComboBoxChange(main.ProtComboBox);
+    fs::create_directories(dir / "drop");
+    main.HandleDroppedFile(QString::fromStdString((dir / "drop" / "track.dat").string()));
+    EXPECT_EQ(fs::path(QDir::currentPath().toStdString()), dir / "drop");
+    EXPECT_EQ(main.FileLabel->text(), "rgfile.dat") << "a .dat drop changes only the folder";
+
+    main.HandleDroppedFile(QString::fromStdString((dir / "drop" / "track.nme").string()));
+    EXPECT_EQ(main.ProtocolKind, ProtocolNmea);
+    EXPECT_EQ(main.FileLabel->text(), "track.nme");
+    EXPECT_EQ(main.SynchroTimer->interval(), 500) << "the protocol-change action does not run";
+}
+
+TEST_F(SettingsTest, DraggingTheTitleMovesTheGroupEvenHiddenWindows)
+{
+    TMainForm &main = Start();
+    const QPoint control = program->windows.ControlForm->pos();
+    const QPoint about = program->windows.AboutForm->pos();
+    main.MoveGroup(15, -5);
+    EXPECT_EQ(main.pos(), QPoint(635, 307));
+    EXPECT_EQ(program->windows.ControlForm->pos(), control + QPoint(15, -5));
+    EXPECT_EQ(program->windows.AboutForm->pos(), about) << "the about window stays";
+}

@@ -1,0 +1,61 @@
+#include "tool_form.h"
+
+#include "toolkit_font.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+
+ToolForm::ToolForm(QSize clientSize, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setFixedSize(clientSize);
+    setFont(ToolkitFont());
+}
+
+QLabel *ToolForm::MakeTitleStrip(const QString &caption, const QRect &geometry)
+{
+    auto *label = new QLabel(caption, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border: 1px solid %3; }")
+                             .arg(TitleBackground.name(), TitleText.name(), TitleBorder.name()));
+    label->setGeometry(geometry);
+    return label;
+}
+
+void ToolForm::MarkDirty()
+{
+    paintPending_ = true;
+    update();
+}
+
+void ToolForm::RepaintIfPending()
+{
+    if (!paintPending_)
+        return;
+    paintPending_ = false;
+    repaint();
+}
+
+// Checked here rather than in paintEvent so that subclasses that paint on
+// their own still clear the flag.
+bool ToolForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        paintPending_ = false;
+    return QWidget::event(event);
+}
+
+void ToolForm::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int right = width() - 1;
+    const int bottom = height() - 1;
+    painter.setPen(BevelLight);
+    painter.drawLine(0, 0, right, 0);
+    painter.drawLine(0, 0, 0, bottom);
+    painter.setPen(BevelShadow);
+    painter.drawLine(right, 0, right, bottom);
+    painter.drawLine(0, bottom, right, bottom);
+}

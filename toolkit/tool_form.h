@@ -1,0 +1,41 @@
+#pragma once
+// Base of the program's small windows: a frameless tool window of fixed
+// client size, filled by a raised bevel, with the toolkit font.
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+class ToolForm : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QColor BevelLight{255, 255, 255};
+    static inline const QColor BevelShadow{128, 128, 128};
+    static inline const QColor TitleBackground{192, 192, 192};
+    static inline const QColor TitleText{0, 0, 255};
+    static inline const QColor TitleBorder{0, 0, 0};
+
+    explicit ToolForm(QSize clientSize, QWidget *parent = nullptr);
+
+    // A title strip child at `geometry`: centred plain text (no mnemonics or
+    // markup), single border, silver background, blue text.
+    QLabel *MakeTitleStrip(const QString &caption, const QRect &geometry);
+
+    // Schedules a paint and remembers it until a paint happens or
+    // RepaintIfPending runs.
+    void MarkDirty();
+    // Paints now, but only when something was marked since the last paint.
+    void RepaintIfPending();
+    bool PaintPending() const { return paintPending_; }
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool paintPending_ = false;
+};
