@@ -95,14 +95,12 @@ void TMainForm::BuildControls()
     QPalette top = TopPanel->palette();
     top.setColor(QPalette::Window, Silver);
     TopPanel->setPalette(top);
-    TopPanel->installEventFilter(this);
     TopPanelCaption = MakeLabel(TopPanel, "TALVENOR ", Blue, QRect(24, 0, 352, 25), Qt::AlignCenter, true);
     TopPanelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     TitleImage = new QLabel(TopPanel);
     TitleImage->setGeometry(4, 4, 16, 16);
     TitleImage->setPixmap(GlyphPixmap(Glyph::Title, QSize(16, 16)));
     TitleImage->setCursor(Qt::PointingHandCursor);
-    TitleImage->installEventFilter(this);
     MinimizeSpeedButton = MakeGlyphButton(TopPanel, Glyph::Minimize, "", QRect(381, 4, 17, 17));
     CloseSpeedButton = MakeGlyphButton(TopPanel, Glyph::Close, "", QRect(400, 4, 17, 17));
     connect(CloseSpeedButton, &QToolButton::clicked, this, [this] { close(); });
@@ -189,6 +187,10 @@ void TMainForm::BuildControls()
     SynchroTimer->setInterval(1000);
     WatchTimer = new QTimer(this);
     WatchTimer->setInterval(1000);
+
+    // Watched only once every control exists: the filter compares against them.
+    TopPanel->installEventFilter(this);
+    TitleImage->installEventFilter(this);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -313,15 +315,14 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == TopPanel) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             dragging_ = true;
-            dragStart_ = mouse->position().toPoint();
+            dragStart_ = static_cast<QMouseEvent *>(event)->position().toPoint();
             return true;
         case QEvent::MouseMove:
             if (dragging_) {
-                const QPoint d = mouse->position().toPoint() - dragStart_;
+                const QPoint d = static_cast<QMouseEvent *>(event)->position().toPoint() - dragStart_;
                 MoveGroup(d.x(), d.y());
             }
             return true;
