@@ -4,7 +4,7 @@
 #include "binr2_decoder.h"
 #include "binr_decoder.h"
 #include "nmea_reader.h"
-#include "streams.h"
+#include "epoch_streams.h"
 
 #include <benchmark/benchmark.h>
 

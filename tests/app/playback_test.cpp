@@ -1,5 +1,5 @@
 #include "program_fixture.h"
-#include "streams.h"
+#include "epoch_streams.h"
 
 #include <cstdlib>
 
@@ -153,6 +153,22 @@ TEST_F(Transport, ProgressFollowsTheWholeKilobytesRead)
     ASSERT_TRUE(WaitForBytes(10));
     EXPECT_EQ(main.InfoLabel->text(), "File reading... 100%") << "a file of at most 1 kB shows 100% throughout";
     ASSERT_TRUE(WaitForStop());
+}
+
+// A recording of 2 GB and more: its length does not fit 32 bits.
+TEST_F(Transport, ThreeGigabyteRecordingShowsARightPercentage)
+{
+    std::ofstream(dir / "big.nme").close();
+    fs::resize_file(dir / "big.nme", 3ll << 30); // sparse: reads as zeros
+    TMainForm &main = Start();
+    main.FileLabel->setText("big.nme");
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForBytes(40 << 20));
+    EXPECT_EQ(main.CurrentReadCycle()->FileLength(), 3ll << 30);
+    const int64_t received = main.ReceivedBytes;
+    EXPECT_EQ(main.InfoLabel->text(), QString("File reading... %1%").arg(100 * (received / 1024) / (3 << 20)));
+    EXPECT_EQ(main.InfoLabel->text(), "File reading... 1%");
+    main.StopButtonClick(main.StopButton);
 }
 
 TEST_F(Transport, MissingFileStaysInStop)

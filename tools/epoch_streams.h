@@ -1,6 +1,7 @@
 #pragma once
-// Realistic receiver streams for the benchmarks: one epoch a second with a
-// position, its dilutions and status, and sixteen satellites in view.
+// Realistic receiver streams for benchmarks, tests and demo recordings: one
+// epoch a second with a position, its dilutions and status, and sixteen
+// satellites in view.
 
 #include "binr_decoder.h"
 #include "frame_encoders.h"

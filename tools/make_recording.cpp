@@ -1,7 +1,7 @@
-// Writes a generated recording of realistic epochs for benchmarks and soak
-// runs: make_recording binr|binr2|nmea MEGABYTES PATH
+// Writes a generated recording of whole epochs, at least MEGABYTES long, for
+// benchmarks, soak runs and demos: make_recording binr|binr2|nmea MEGABYTES PATH
 
-#include "streams.h"
+#include "epoch_streams.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +36,11 @@ int main(int argc, char **argv)
     for (int epoch = 0; written < total; ++epoch) {
         chunk.clear();
         (streams.*append)(chunk, epoch);
-        const size_t n = std::min(chunk.size(), total - written);
-        if (std::fwrite(chunk.data(), 1, n, out) != n) {
+        if (std::fwrite(chunk.data(), 1, chunk.size(), out) != chunk.size()) {
             std::perror(argv[3]);
             return 2;
         }
-        written += n;
+        written += chunk.size();
     }
     return std::fclose(out) == 0 ? 0 : 2;
 }

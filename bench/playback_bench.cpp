@@ -1,0 +1,93 @@
+// Playback speed of the whole program, offscreen: fast play of a generated
+// 100 MB BINR2 recording with the windows hidden and shown, and normal play
+// (one byte per hand-over) with the windows shown.
+//
+//   playback_bench [MEGABYTES] [NORMAL_PLAY_SECONDS]
+
+#include "main_form.h"
+#include "program.h"
+#include "epoch_streams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+void Serve(TMainForm &main, const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    (void)main;
+}
+
+double FastPlaySeconds(TMainForm &main)
+{
+    QElapsedTimer timer;
+    timer.start();
+    main.RewindButtonClick(main.RewindButton);
+    Serve(main, [&] { return main.RecorderMode == ModeStop; });
+    return timer.elapsed() / 1000.0 - 0.2; // less the thread's closing wait
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int megabytes = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int normalSeconds = argc > 2 ? std::atoi(argv[2]) : 5;
+
+    const auto dir = std::filesystem::temp_directory_path() / ("talvenor_playback_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    QDir::setCurrent(QString::fromStdString(dir.string()));
+    {
+        std::ofstream out("bench.b2", std::ios::binary);
+        EpochStreams streams;
+        ByteStream chunk;
+        size_t written = 0;
+        for (int epoch = 0; written < size_t(megabytes) << 20; ++epoch) {
+            chunk.clear();
+            streams.AppendBinr2Epoch(chunk, epoch);
+            out.write(reinterpret_cast<const char *>(chunk.data()), std::streamsize(chunk.size()));
+            written += chunk.size();
+        }
+    }
+    const double size = double(std::filesystem::file_size(dir / "bench.b2")) / (1 << 20);
+
+    double hidden, shown, normalRate;
+    {
+        Program program;
+        TMainForm &main = *program.windows.MainForm;
+        main.show();
+        main.ProtComboBox->setCurrentIndex(ProtocolBinr2);
+        main.ProtComboBoxChange(main.ProtComboBox);
+        main.FileLabel->setText("bench.b2");
+        hidden = FastPlaySeconds(main);
+
+        for (QCheckBox *box : {main.PositionCheckBox, main.StatisticCheckBox, main.SatellitesCheckBox,
+                               main.VisualCheckBox, main.ProfileCheckBox, main.SNRCheckBox})
+            box->click();
+        shown = FastPlaySeconds(main);
+
+        QElapsedTimer timer;
+        main.PlayButtonClick(main.PlayButton);
+        timer.start();
+        Serve(main, [&] { return timer.elapsed() >= normalSeconds * 1000; });
+        normalRate = double(main.ReceivedBytes) / (timer.elapsed() / 1000.0);
+        main.StopButtonClick(main.StopButton);
+    }
+    std::filesystem::remove_all(dir);
+
+    std::printf("recording: %.0f MB BINR2\n", size);
+    std::printf("fast play, windows hidden: %7.1f MB/s\n", size / hidden);
+    std::printf("fast play, windows shown:  %7.1f MB/s\n", size / shown);
+    std::printf("normal play, windows shown: %6.1f kB/s\n", normalRate / 1024);
+    return 0;
+}
