@@ -52,20 +52,12 @@ struct Decoders {
     BinrDecoder binr;
     Binr2Decoder binr2;
     NmeaReader nmea;
-
-    int Push(Protocol protocol, uint8_t b)
-    {
-        switch (protocol) {
-        case Protocol::Binr: return binr.PushByte(b);
-        case Protocol::Binr2: return binr2.PushByte(b);
-        default: return nmea.PushByte(b);
-        }
-    }
 };
 
-// Calls handle(offset, result) for every byte of the file; false on a read error.
-template <typename Handle>
-bool Decode(FILE *in, Protocol protocol, Decoders &decoders, Handle handle)
+// Calls handle(offset, result) for every byte of the file whose result is not
+// 0; false on a read error.
+template <typename Decoder, typename Handle>
+bool DecodeWith(FILE *in, Decoder &decoder, Handle handle)
 {
     static constexpr size_t ChunkSize = 1 << 16;
     std::vector<uint8_t> chunk(ChunkSize);
@@ -73,11 +65,21 @@ bool Decode(FILE *in, Protocol protocol, Decoders &decoders, Handle handle)
     size_t n;
     while ((n = std::fread(chunk.data(), 1, ChunkSize, in)) > 0) {
         for (size_t i = 0; i < n; ++i)
-            if (const int r = decoders.Push(protocol, chunk[i]); r != 0)
+            if (const int r = decoder.PushByte(chunk[i]); r != 0)
                 handle(offset + i, r);
         offset += n;
     }
     return !std::ferror(in);
+}
+
+template <typename Handle>
+bool Decode(FILE *in, Protocol protocol, Decoders &decoders, Handle handle)
+{
+    switch (protocol) {
+    case Protocol::Binr: return DecodeWith(in, decoders.binr, handle);
+    case Protocol::Binr2: return DecodeWith(in, decoders.binr2, handle);
+    default: return DecodeWith(in, decoders.nmea, handle);
+    }
 }
 
 std::string SideFileName(const std::string &path)
