@@ -53,6 +53,15 @@ uint16_t Binr2Decoder::NextBufferPosition() const
 
 int Binr2Decoder::PushByte(uint8_t b)
 {
+    // The common case, a body byte while the secondary searches, in short.
+    if (primary_.state == State::ReadingData && primary_.count != primary_.length &&
+        secondary_.state == State::Searching) {
+        frame_[primary_.count++] = b;
+        primary_.crc = Crc16Update(primary_.crc, b);
+        Search(secondary_, b);
+        return 0;
+    }
+
     // Takeover: a primary that lost its frame continues from the secondary.
     if (primary_.state == State::Searching && secondary_.state != State::Idle) {
         primary_ = secondary_;
