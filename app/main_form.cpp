@@ -4,6 +4,7 @@
 #include "position_form.h"
 #include "profile_form.h"
 #include "read_cycle.h"
+#include "serial_link.h"
 #include "satellites_form.h"
 #include "small_forms.h"
 #include "snr_form.h"
@@ -63,7 +64,8 @@ QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 } // namespace
 
 TMainForm::TMainForm(Windows &windows, Decoders &decoders)
-    : ToolForm(QSize(421, 132)), windows_(windows), decoders_(decoders)
+    : ToolForm(QSize(421, 132)), windows_(windows), decoders_(decoders),
+      serialLink_(std::make_unique<SerialLink>(this))
 {
     // The main window is the application's own window, with a taskbar button.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -82,6 +84,7 @@ TMainForm::~TMainForm()
     EndPlayback();
     for (const QPointer<TReadCycle> &cycle : endingCycles_)
         WaitForEnd(cycle);
+    serialLink_.reset();
     CloseTone();
     decoders_.writer.Close();
     SaveSettings();
@@ -107,10 +110,20 @@ void TMainForm::BuildControls()
     connect(MinimizeSpeedButton, &QToolButton::clicked, this, [this] { showMinimized(); });
 
     // Left panel: port, baud rate, protocol.
-    PortComboBox = MakeCombo(this, {"NONE"}, QRect(4, 29, 70, 18));
+    PortComboBox = new DropDownComboBox(this);
+    PortComboBox->setGeometry(4, 29, 70, 18);
+    PortComboBox->setFont(ToolkitFont());
+    PortComboBox->addItems({"NONE", SerialLink::SimulatorEntry}); // the system's ports on drop-down
     PortComboBox->view()->setMinimumWidth(140);
+    connect(PortComboBox, &DropDownComboBox::DropDown, this, [this] { PortComboBoxDropDown(); });
     BaudComboBox = MakeCombo(this, {"4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600", "custom"},
                              QRect(4, 50, 70, 18));
+    connect(BaudComboBox, &QComboBox::activated, this, [this](int index) {
+        // "custom": the user types a rate.
+        BaudComboBox->setEditable(index == 9);
+        if (index == 9)
+            BaudComboBox->clearEditText();
+    });
     MakeLabel(this, "PROTOCOL", QColor(0, 0, 0), QRect(4, 70, 70, 14));
     ProtComboBox = MakeCombo(this, {"NMEA", "BINR", "BINR2"}, QRect(4, 85, 70, 18));
     RawDataCheckBox = MakeCheck(this, "raw data", QRect(4, 108, 72, 16));
@@ -149,6 +162,7 @@ void TMainForm::BuildControls()
     PauseButton->setEnabled(false);
     StopButton->setEnabled(false);
     RecordButton->setEnabled(false);
+    connect(SynchroButton, &QToolButton::clicked, this, [this] { SynchroButtonClick(SynchroButton); });
     connect(EjectButton, &QToolButton::clicked, this, [this] { EjectButtonClick(EjectButton); });
     connect(PlayButton, &QToolButton::clicked, this, [this] { PlayButtonClick(PlayButton); });
     connect(RewindButton, &QToolButton::clicked, this, [this] { RewindButtonClick(RewindButton); });
@@ -185,6 +199,7 @@ void TMainForm::BuildControls()
 
     SynchroTimer = new QTimer(this);
     SynchroTimer->setInterval(1000);
+    connect(SynchroTimer, &QTimer::timeout, this, [this] { SynchroTimerTimer(); });
     WatchTimer = new QTimer(this);
     WatchTimer->setInterval(1000);
 
@@ -288,6 +303,14 @@ void TMainForm::ShowWindowFor(QCheckBox *box)
             windows_.ControlForm->hide();
         }
     }
+}
+
+void TMainForm::PortComboBoxDropDown()
+{
+    PortComboBox->clear();
+    PortComboBox->addItems(SerialLink::ListPorts());
+    PortComboBox->setCurrentIndex(0);
+    RecordButton->setEnabled(true);
 }
 
 void TMainForm::ResetStatistics() { windows_.StatisticForm->ResetStatistics(); }

@@ -5,6 +5,7 @@
 // receive dispatch through which every received byte enters.
 
 #include "decoders.h"
+#include "drop_down_combo_box.h"
 #include "flat_speed_button.h"
 #include "offscreen_bitmap.h"
 #include "tool_form.h"
@@ -23,6 +24,7 @@
 
 #include "read_cycle.h"
 class IniFile;
+class SerialLink;
 
 // RecorderMode values.
 enum RecorderModeValue : uint32_t {
@@ -54,6 +56,11 @@ public:
     void StopButtonClick(QObject *sender);
     void ProtComboBoxChange(QObject *sender);
     void SoundButtonClick(QObject *sender);
+
+    // Connection search.
+    void SynchroButtonClick(QObject *sender);
+    void SynchroTimerTimer();
+    void PortComboBoxDropDown();
 
     // Receive dispatch.
     void ReceiveData(const uint8_t *bytes, int32_t length);
@@ -90,7 +97,8 @@ public:
     QLabel *TopPanelCaption;
     FlatSpeedButton *CloseSpeedButton, *MinimizeSpeedButton;
     QLabel *TitleImage;
-    QComboBox *PortComboBox, *BaudComboBox, *ProtComboBox;
+    DropDownComboBox *PortComboBox;
+    QComboBox *BaudComboBox, *ProtComboBox;
     QCheckBox *RawDataCheckBox;
     QCheckBox *PositionCheckBox, *StatisticCheckBox, *SatellitesCheckBox, *VisualCheckBox, *ProfileCheckBox,
         *SNRCheckBox, *ControlCheckBox;
@@ -106,6 +114,7 @@ public:
     QString ApplicationTitle() const { return windowTitle(); }
     const OffscreenBitmap &ActionBitmap() const { return actionBitmap_; }
     const TReadCycle *CurrentReadCycle() const { return readCycle_; }
+    SerialLink &Link() { return *serialLink_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -125,12 +134,20 @@ private:
     void HandleBinr2Byte(uint8_t b);
     void RepaintWindows();
     QString SideFileName() const;
+    int SelectedBaud() const;
+    QString PortName() const;
+    void SendBaudRequest();
+    void SendVersionRequest();
+    void PortBaudSwitch();
+    void ConnectionSucceeded(const QString &fileExtension);
+    void SendProtocolChange(int from, int to);
     // Tells the current playback thread to end; its end notice is then ignored.
     void EndPlayback();
 
     Windows &windows_;
     Decoders &decoders_;
     OffscreenBitmap actionBitmap_;
+    std::unique_ptr<SerialLink> serialLink_;
     QPointer<TReadCycle> readCycle_;
     std::vector<QPointer<TReadCycle>> endingCycles_; // told to end, maybe still running
     QString startupArgument_;

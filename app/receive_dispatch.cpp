@@ -3,6 +3,7 @@
 // that use it, in a fixed order and under their check boxes.
 
 #include "main_form.h"
+#include "serial_link.h"
 #include "position_form.h"
 #include "profile_form.h"
 #include "read_cycle.h"
@@ -72,8 +73,12 @@ void TMainForm::HandleNmeaByte(uint8_t b)
 {
     const NmeaReader &reader = decoders_.nmea;
     const int r = decoders_.nmea.PushByte(b);
-    if (RecorderMode == ModeSync)
-        return; // the connection search reads the results itself
+    if (RecorderMode == ModeSync) {
+        // Any kept or recognised sentence proves the receiver talks NMEA at this rate.
+        if (r >= NmeaGga)
+            ConnectionSucceeded(".nme");
+        return;
+    }
     if (r == NmeaNothing)
         return;
     if (r == NmeaDropped) {
@@ -132,6 +137,15 @@ void TMainForm::HandleBinrByte(uint8_t b)
     const int r = decoders_.binr.PushByte(b);
     const bool sync = RecorderMode == ModeSync;
     switch (r) {
+    case 0x02: // the receiver asks to be told something in the search
+        if (sync) {
+            const uint8_t zero = 0;
+            SendBinrCommand(*serialLink_, 0x0C, &zero, 1);
+        }
+        break;
+    case 0x50: // the receiver took the selected baud rate
+        PortBaudSwitch();
+        break;
     case BinrSatelliteList::Id:
         if (sync)
             break;
@@ -142,6 +156,8 @@ void TMainForm::HandleBinrByte(uint8_t b)
     case BinrVersionInfo::Id:
         DeviceLabel->setText(QString::fromLatin1(binr.VersionInfo().DeviceText().data(),
                                                  qsizetype(binr.VersionInfo().DeviceText().size())));
+        if (sync)
+            ConnectionSucceeded(".dat");
         break;
     case BinrPvtVector::Id:
         if (sync)
@@ -171,6 +187,10 @@ void TMainForm::HandleBinr2Byte(uint8_t b)
     const int r = decoders_.binr2.PushByte(b) & 0xFF;
     const bool sync = RecorderMode == ModeSync;
     switch (r) {
+    case Binr2PortReply::Id:
+        if (sync && binr2.PortReply().ReplyCode() == Binr2PortReply::PortTaken)
+            PortBaudSwitch();
+        break;
     case Binr2Pvt::Id:
         if (sync)
             break;
@@ -197,6 +217,8 @@ void TMainForm::HandleBinr2Byte(uint8_t b)
         DeviceLabel->setText(QString("%1 %2.%3 %4")
                                  .arg(text(v.DeviceName()), text(v.VersionMajor()), text(v.VersionMinor()),
                                       text(v.VersionExtra())));
+        if (sync)
+            ConnectionSucceeded(".b2");
         break;
     }
     default:

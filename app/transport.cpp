@@ -1,6 +1,7 @@
 // Recorder modes, the transport buttons and the protocol change.
 
 #include "main_form.h"
+#include "serial_link.h"
 #include "read_cycle.h"
 #include "satellites_form.h"
 #include "snr_form.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
 const QColor Lime(0, 255, 0), Red(255, 0, 0);
@@ -222,6 +224,7 @@ void TMainForm::StopButtonClick(QObject *sender)
         if (sender)
             DeviceLabel->setText("unknown");
         SynchroTimer->stop();
+        serialLink_->ClosePort();
         break;
     case ModePlay:
     case ModeFastPlay:
@@ -236,6 +239,28 @@ void TMainForm::StopButtonClick(QObject *sender)
         InfoLabel->setText("");
     SetMode(ModeStop);
     SetControlStates(ModeStop);
+}
+
+// Tells the receiver on the selected port to switch protocol; with a port
+// that does not open ("NONE") nothing is sent.
+void TMainForm::SendProtocolChange(int from, int to)
+{
+    const Parity parity = from == ProtocolBinr ? Parity::Odd : Parity::None;
+    if (!serialLink_->OpenPort(PortName(), SelectedBaud(), parity))
+        return;
+    SerialLink &port = *serialLink_;
+    if (from == ProtocolNmea) {
+        const char *text = to == ProtocolBinr ? "$PORZA,0,0,3*49\r\n" : "$PORZA,0,0,4*4E\r\n";
+        port.WritePort(reinterpret_cast<const uint8_t *>(text), 18); // with its terminating zero byte
+    } else if (from == ProtocolBinr) {
+        const uint8_t data[6] = {0, 0, 0, 0, 0, uint8_t(to == ProtocolNmea ? 0x02 : 0x05)};
+        SendBinrCommand(port, 0x0B, data, 6);
+    } else {
+        const uint8_t body[7] = {0x02, 0x00, uint8_t(to == ProtocolNmea ? 0x02 : 0x04), 0, 0, 0, 0};
+        SendBinr2Command(port, body, 7);
+    }
+    QThread::msleep(200);
+    serialLink_->ClosePort();
 }
 
 void TMainForm::EndPlayback()
@@ -260,7 +285,7 @@ void TMainForm::ProtComboBoxChange(QObject *)
         RawDataCheckBox->setEnabled(selected != ProtocolNmea);
         FileLabel->setText(defaultNames[selected]);
         SynchroTimer->setInterval(selected == ProtocolNmea ? 1000 : 500);
-        // Telling the receiver to switch needs an open port: with "NONE" nothing is sent.
+        SendProtocolChange(old, selected);
     }
     ProtocolKind = selected;
     FileChosen = false;

@@ -1,0 +1,31 @@
+#pragma once
+// The BINR2 messages the simulated receiver sends, framed by the program's
+// own encoders.
+
+#include "frame_encoders.h"
+#include "sim_epoch.h"
+#include "simulator_options.h"
+
+namespace SimBinr2 {
+// Messages sent each epoch once requested, in this order.
+constexpr uint8_t TimeInfo = 0xB2;
+constexpr uint8_t UsedSatellites = 0xA1;
+constexpr uint8_t Pvt = 0x90;
+constexpr uint8_t SatelliteList = 0xA0;
+constexpr uint8_t VersionInfo = 0xC0;
+constexpr uint8_t RawData = 0xF0;
+// Reply to a port setting.
+constexpr uint8_t PortReply = 0x80;
+
+// Satellite system codes of the 0xA0 list.
+constexpr uint8_t CodeGlonass = 1;
+constexpr uint8_t CodeGps = 2;
+constexpr uint8_t CodeSbas = 4;
+constexpr uint8_t CodeGalileo = 8;
+} // namespace SimBinr2
+
+// One of the epoch messages above (the version among them); false for any
+// other identifier.
+bool AppendBinr2EpochMessage(ByteStream &out, uint8_t id, const SimEpoch &epoch, const SimulatorOptions &options);
+void AppendBinr2Version(ByteStream &out, const SimulatorOptions &options);
+void AppendBinr2PortReply(ByteStream &out, uint8_t replyCode);

@@ -1,0 +1,157 @@
+#pragma once
+// A GNSS receiver on the master side of a pseudo-terminal. The program opens
+// the slave side (SlavePath) as its serial port and finds a receiver there
+// that speaks NMEA, BINR or BINR2 at a line rate of its own, answers the
+// connection search, changes protocol and rate when told, and once asked for
+// them sends its messages every epoch from a scripted trajectory.
+//
+// While the program's port is set to another line rate, all the receiver
+// sends reaches the program as noise and nothing the program sends is
+// understood; every byte the program sends is kept all the same, for tests.
+//
+// One thread drives it: Poll() waits for the program's bytes or the next
+// epoch, whichever comes first; Start() runs that in a thread of its own.
+// The accessors and setters may be called from any thread.
+
+#include "command_readers.h"
+#include "frame_encoders.h"
+#include "pty_master.h"
+#include "scenario.h"
+#include "sim_epoch.h"
+#include "simulator_options.h"
+
+#include <atomic>
+#include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+class ReceiverSimulator {
+public:
+    static constexpr size_t ReceivedCapacity = size_t(1) << 20; // bytes kept of what the program sent
+    static constexpr size_t OutputCapacity = size_t(1) << 16;   // bytes waiting for the program to read
+    static constexpr size_t CommandLogCapacity = 256;
+    static constexpr double MaxEpochRateHz = 100.0;
+    static constexpr double MinEpochRateHz = 0.1;
+
+    explicit ReceiverSimulator(const SimulatorOptions &options = {});
+    ~ReceiverSimulator();
+    ReceiverSimulator(const ReceiverSimulator &) = delete;
+    ReceiverSimulator &operator=(const ReceiverSimulator &) = delete;
+
+    // Opens the pseudo-terminal; 0, or -errno.
+    int Open();
+    // Stops the thread, if any, and closes the pseudo-terminal.
+    void Close();
+    // The device the program opens; empty before Open.
+    const char *SlavePath() const { return pty_.SlavePath(); }
+
+    // Handles what is due (the program's bytes, pending output, the epoch),
+    // waiting at most timeoutMs (0: not at all, negative: until something
+    // happens). The number of things handled, or -errno.
+    int Poll(int timeoutMs);
+    int Step() { return Poll(0); }
+
+    // Polls in a thread of its own until Stop; 0, or -errno.
+    int Start();
+    void Stop();
+    bool Running() const { return thread_.joinable(); }
+
+    SimProtocol Protocol() const;
+    uint32_t Baud() const;
+    double EpochRateHz() const;
+    uint64_t EpochCount() const;
+    // The rate the program's port sends at; 0 when it cannot be read.
+    uint32_t ProgramBaud() const;
+    // Whether the program has the slave side open.
+    bool ProgramConnected() const;
+
+    // Damages every n-th message sent from now on (n of 0 counts as 1).
+    void SetFault(SimFault fault, uint32_t every = 1);
+    SimFault Fault() const;
+    void SetEpochRate(double hz);
+
+    // What the program sent, in order, as it sent it (also at a wrong rate);
+    // past ReceivedCapacity bytes the rest is dropped until the record is cleared.
+    std::vector<uint8_t> ReceivedBytes() const;
+    std::vector<uint8_t> TakeReceivedBytes();
+    void ClearReceivedBytes();
+    // The commands that were understood, oldest first (at most CommandLogCapacity).
+    std::vector<ReceivedCommand> Commands() const;
+    std::vector<ReceivedCommand> TakeCommands();
+
+    // The last epoch computed.
+    SimEpoch LastEpoch() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Run();
+    void Wake();
+    void ScheduleNextEpoch(Clock::time_point now);
+    void ReadProgram();
+    void HandleInput(const uint8_t *bytes, size_t count);
+    void HandleCommand(const ReceivedCommand &command);
+    void HandleNmeaCommand(const ReceivedCommand &command);
+    void HandleBinrCommand(const ReceivedCommand &command);
+    void HandleBinr2Command(const ReceivedCommand &command);
+    void LogCommand(const ReceivedCommand &command);
+    std::vector<ReceivedCommand> CommandsLocked() const;
+
+    void SwitchProtocol(SimProtocol protocol);
+    void SwitchBaud(uint32_t baud);
+    void SetEpochRateLocked(double hz);
+    void Restart(bool cold);
+
+    void RunEpoch();
+    void Send(ByteStream &message);
+    void Enqueue(const ByteStream &bytes);
+    void Flush();
+    void HangUp();
+
+    SimulatorOptions options_;
+    PtyMaster pty_;
+    int wake_[2] = {-1, -1};
+
+    mutable std::mutex mutex_;
+    std::thread thread_;
+    std::atomic<bool> stopRequested_{false};
+
+    SimProtocol protocol_;
+    uint32_t baud_;
+    bool hungUp_ = false; // the program does not have the slave side open
+
+    BinrCommandReader binrReader_;
+    Binr2CommandReader binr2Reader_;
+    NmeaCommandReader nmeaReader_;
+
+    // Binary messages asked for: every epoch, or once at the next one.
+    std::bitset<256> periodic_;
+    std::bitset<256> once_;
+    bool binrRawData_ = false; // 0x0C: outlives the stop of the other messages
+
+    Scenario scenario_;
+    SimEpoch epoch_;
+    int64_t startUnixMs_ = 0;
+    int64_t elapsedUs_ = 0; // since the first epoch, in receiver time
+    int64_t intervalUs_ = 1000000;
+    uint64_t epochCount_ = 0;
+    Clock::time_point nextEpoch_;
+
+    SimFault fault_ = SimFault::None;
+    uint32_t faultEvery_ = 1;
+    uint32_t messageCount_ = 0;
+    std::mt19937 random_;
+
+    std::vector<uint8_t> output_ = std::vector<uint8_t>(OutputCapacity); // ring of bytes not yet written
+    size_t outputHead_ = 0;
+    size_t outputSize_ = 0;
+
+    std::vector<uint8_t> received_;
+    std::vector<ReceivedCommand> commands_ = std::vector<ReceivedCommand>(CommandLogCapacity); // ring
+    size_t commandHead_ = 0;
+    size_t commandCount_ = 0;
+};

@@ -1,0 +1,160 @@
+// talvenor-sim: a simulated GNSS receiver on a pseudo-terminal. Prints the
+// device to open as the first line of its output and runs until SIGINT or
+// SIGTERM.
+
+#include "receiver_simulator.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+void Usage(FILE *out)
+{
+    std::fprintf(out,
+                 "usage: talvenor-sim [--protocol nmea|binr|binr2] [--baud N] [options]\n"
+                 "\n"
+                 "Starts a simulated receiver on a new pseudo-terminal and prints the device\n"
+                 "to open (the slave side) as the first line; runs until interrupted.\n"
+                 "\n"
+                 "  --protocol P     nmea, binr or binr2 (default nmea)\n"
+                 "  --baud N         the receiver's line rate (default 115200)\n"
+                 "  --rate HZ        solutions a second, 0.1 to 100 (default 1)\n"
+                 "  --fault F        silence, garbage, bad-length or bad-checksum\n"
+                 "  --fault-every N  damage only every N-th message (default 1)\n"
+                 "  --seed N         satellites and noise (default 1)\n"
+                 "  --gns            NMEA: also send GNS sentences\n"
+                 "  --lat DEG --lon DEG --height M\n"
+                 "                   the point the receiver circles (height above the geoid)\n"
+                 "  --radius M       radius of the circle, 0 to stand still (default 10)\n"
+                 "  --device NAME    the name in the version replies (default SIM-1)\n"
+                 "  --verbose        print each command understood on standard error\n"
+                 "  --help           this text\n");
+}
+
+bool ParseNumber(const char *text, double &value)
+{
+    char *end = nullptr;
+    errno = 0;
+    value = std::strtod(text, &end);
+    return errno == 0 && end != text && *end == '\0';
+}
+
+void PrintCommand(const ReceivedCommand &command)
+{
+    if (command.protocol == SimProtocol::Nmea) {
+        std::fprintf(stderr, "nmea  %.*s\n", int(command.length), reinterpret_cast<const char *>(command.bytes));
+        return;
+    }
+    std::fprintf(stderr, "%-5s", ProtocolName(command.protocol));
+    for (size_t i = 0; i < command.length; ++i)
+        std::fprintf(stderr, " %02X", command.bytes[i]);
+    std::fputc('\n', stderr);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    SimulatorOptions options;
+    SimFault fault = SimFault::None;
+    uint32_t faultEvery = 1;
+    bool verbose = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+        double number = 0;
+        auto needsValue = [&](bool ok) {
+            if (!value || !ok) {
+                std::fprintf(stderr, "talvenor-sim: %s needs a valid value\n", arg);
+                std::exit(2);
+            }
+            ++i;
+        };
+        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+            Usage(stdout);
+            return 0;
+        } else if (!std::strcmp(arg, "--protocol")) {
+            needsValue(value && ParseProtocol(value, options.protocol));
+        } else if (!std::strcmp(arg, "--baud")) {
+            needsValue(value && ParseNumber(value, number) && number >= 50 && number <= 4000000);
+            options.baud = uint32_t(number);
+        } else if (!std::strcmp(arg, "--rate")) {
+            needsValue(value && ParseNumber(value, number) && number >= ReceiverSimulator::MinEpochRateHz &&
+                       number <= ReceiverSimulator::MaxEpochRateHz);
+            options.epochRateHz = number;
+        } else if (!std::strcmp(arg, "--fault")) {
+            needsValue(value && ParseFault(value, fault));
+        } else if (!std::strcmp(arg, "--fault-every")) {
+            needsValue(value && ParseNumber(value, number) && number >= 1 && number <= 1e9);
+            faultEvery = uint32_t(number);
+        } else if (!std::strcmp(arg, "--seed")) {
+            needsValue(value && ParseNumber(value, number) && number >= 0 && number <= 4294967295.0);
+            options.seed = uint32_t(number);
+        } else if (!std::strcmp(arg, "--gns")) {
+            options.nmeaGns = true;
+        } else if (!std::strcmp(arg, "--lat")) {
+            needsValue(value && ParseNumber(value, number) && number > -89 && number < 89);
+            options.latitudeDeg = number;
+        } else if (!std::strcmp(arg, "--lon")) {
+            needsValue(value && ParseNumber(value, number) && number >= -180 && number <= 180);
+            options.longitudeDeg = number;
+        } else if (!std::strcmp(arg, "--height")) {
+            needsValue(value && ParseNumber(value, number) && number > -1000 && number < 100000);
+            options.heightM = number;
+        } else if (!std::strcmp(arg, "--radius")) {
+            needsValue(value && ParseNumber(value, number) && number >= 0 && number < 100000);
+            options.radiusM = number;
+        } else if (!std::strcmp(arg, "--device")) {
+            needsValue(value && *value && !std::strchr(value, ' '));
+            options.deviceName = value;
+        } else if (!std::strcmp(arg, "--verbose")) {
+            verbose = true;
+        } else {
+            std::fprintf(stderr, "talvenor-sim: unknown option '%s'\n", arg);
+            Usage(stderr);
+            return 2;
+        }
+    }
+
+    // The receiver's thread must not take the signals; the main thread waits for them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    ReceiverSimulator receiver(options);
+    receiver.SetFault(fault, faultEvery);
+    if (const int result = receiver.Open(); result != 0) {
+        std::fprintf(stderr, "talvenor-sim: cannot open a pseudo-terminal: %s\n", std::strerror(-result));
+        return 1;
+    }
+    std::printf("%s\n", receiver.SlavePath());
+    std::fflush(stdout);
+    std::fprintf(stderr, "talvenor-sim: %s at %u baud, %g solutions a second%s%s\n", ProtocolName(options.protocol),
+                 options.baud, receiver.EpochRateHz(), fault == SimFault::None ? "" : ", fault ",
+                 fault == SimFault::None ? "" : FaultName(fault));
+    if (const int result = receiver.Start(); result != 0) {
+        std::fprintf(stderr, "talvenor-sim: cannot start: %s\n", std::strerror(-result));
+        return 1;
+    }
+
+    const timespec tick = {0, 250000000};
+    for (;;) {
+        const int signal = sigtimedwait(&stopSignals, nullptr, &tick);
+        if (signal == SIGINT || signal == SIGTERM)
+            break;
+        if (verbose)
+            for (const ReceivedCommand &command : receiver.TakeCommands())
+                PrintCommand(command);
+    }
+    receiver.Close();
+    return 0;
+}

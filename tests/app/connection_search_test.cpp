@@ -1,0 +1,163 @@
+// The connection search against the simulated receiver over its pty, with
+// the search timer driven by calls instead of by waiting.
+
+#include "device_file_name.h"
+#include "program_fixture.h"
+#include "receiver_simulator.h"
+#include "serial_link.h"
+
+namespace {
+
+class ConnectionSearch : public ProgramTest {
+protected:
+    ReceiverSimulator *sim = nullptr;
+    int ticks = 0;
+
+    TMainForm &StartWithSimulator(int protocol, uint32_t receiverBaud, const char *selectedBaud)
+    {
+        TMainForm &main = Start();
+        main.ProtComboBox->setCurrentIndex(protocol);
+        main.ProtComboBoxChange(main.ProtComboBox); // port NONE: nothing is sent
+        SimulatorOptions options;
+        options.protocol = SimProtocol(protocol);
+        options.baud = receiverBaud;
+        options.epochRateHz = 10;
+        EXPECT_TRUE(main.Link().StartSimulator(options));
+        sim = main.Link().Simulator();
+        main.PortComboBox->setCurrentIndex(main.PortComboBox->findText(SerialLink::SimulatorEntry));
+        main.BaudComboBox->setCurrentIndex(main.BaudComboBox->findText(selectedBaud));
+        return main;
+    }
+
+    // Lets the receiver answer for a while, serving the program's events.
+    void Serve(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms && Main().RecorderMode == ModeSync)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    // Clicks Synchronization, then runs timer ticks until the search ends.
+    void Search(int maxTicks = 20)
+    {
+        TMainForm &main = Main();
+        main.SynchroButtonClick(main.SynchroButton);
+        main.SynchroTimer->stop(); // the ticks come from the test
+        Serve(300);
+        for (ticks = 0; main.RecorderMode == ModeSync && ticks < maxTicks; ++ticks) {
+            main.SynchroTimerTimer();
+            Serve(300);
+        }
+    }
+};
+
+struct ProtocolCase {
+    const char *name;
+    int protocol;
+    const char *extension;
+};
+
+void PrintTo(const ProtocolCase &c, std::ostream *os) { *os << c.name; }
+
+class SearchFindsReceiver : public ConnectionSearch, public testing::WithParamInterface<ProtocolCase> {};
+
+// The receiver runs at 38400 while 115200 is selected.
+TEST_P(SearchFindsReceiver, AtAnotherRate)
+{
+    const ProtocolCase &c = GetParam();
+    TMainForm &main = StartWithSimulator(c.protocol, 38400, "115200");
+    Search();
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(main.InfoLabel->text(), "Connection Ok");
+    EXPECT_FALSE(main.Link().IsOpen()) << "the search closes the port";
+    if (c.protocol == ProtocolNmea) {
+        EXPECT_EQ(main.BaudComboBox->currentText(), "38400") << "the rate at which the receiver was found";
+        EXPECT_EQ(main.DeviceLabel->text(), "unknown");
+    } else {
+        EXPECT_EQ(main.BaudComboBox->currentText(), "115200");
+        EXPECT_EQ(sim->Baud(), 115200u) << "the receiver was switched to the selected rate";
+        EXPECT_NE(main.DeviceLabel->text(), "unknown");
+        const QString word = main.DeviceLabel->text().section(' ', 0, 0);
+        EXPECT_EQ(main.FileLabel->text(), word + "_c" + c.extension);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, SearchFindsReceiver,
+                         testing::Values(ProtocolCase{"Nmea", ProtocolNmea, ".nme"},
+                                         ProtocolCase{"Binr", ProtocolBinr, ".dat"},
+                                         ProtocolCase{"Binr2", ProtocolBinr2, ".b2"}),
+                         [](const testing::TestParamInfo<ProtocolCase> &info) { return info.param.name; });
+
+TEST_F(ConnectionSearch, BinrRequestsAreTheFramesTheReceiverExpects)
+{
+    TMainForm &main = StartWithSimulator(ProtocolBinr, 115200, "115200");
+    sim->ClearReceivedBytes();
+    main.SynchroButtonClick(main.SynchroButton);
+    Serve(300);
+    const std::vector<uint8_t> expected = {0x10, 0x26, 0x10, 0x03,                                // baud request
+                                           0x10, 0x0B, 0x00, 0x00, 0xC2, 0x01, 0x00, 0x04, 0x10, 0x03}; // 115200
+    const std::vector<uint8_t> received = sim->ReceivedBytes();
+    ASSERT_GE(received.size(), expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(received.begin(), received.begin() + expected.size()), expected);
+    main.StopButtonClick(main.StopButton);
+    EXPECT_EQ(main.DeviceLabel->text(), "unknown");
+    EXPECT_EQ(main.InfoLabel->text(), "");
+}
+
+TEST_F(ConnectionSearch, SilentPortFailsAfterTheNinthTick)
+{
+    TMainForm &main = StartWithSimulator(ProtocolNmea, 115200, "4800");
+    sim->SetFault(SimFault::Silence);
+    Search();
+    EXPECT_EQ(main.InfoLabel->text(), "Connection failed");
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(ticks, 9) << "4800 is skipped, so the ninth tick ends the search";
+}
+
+TEST_F(ConnectionSearch, PortThatDoesNotOpenFailsAtOnce)
+{
+    TMainForm &main = Start();
+    main.SynchroButtonClick(main.SynchroButton);
+    EXPECT_EQ(main.InfoLabel->text(), "Connection failed");
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+}
+
+TEST_F(ConnectionSearch, CustomBaudMustBeANumber)
+{
+    TMainForm &main = Start();
+    main.PortComboBox->setCurrentIndex(main.PortComboBox->findText(SerialLink::SimulatorEntry));
+    main.BaudComboBox->setEditable(true);
+    main.BaudComboBox->setEditText("fast");
+    main.SynchroButtonClick(main.SynchroButton);
+    EXPECT_EQ(main.InfoLabel->text(), "Baud rate is not a number");
+    EXPECT_FALSE(main.Link().IsOpen());
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+}
+
+struct NameCase {
+    const char *device;
+    const char *port;
+    const char *expected;
+};
+
+TEST(DeviceFileName, NeverLeavesTheCurrentFolder)
+{
+    const NameCase cases[] = {
+        {"RX-7 v2.1", "ttyUSB0 - FT232R", "RX-7_cUSB0.dat"},
+        {"../../etc/passwd x", "ttyS3 - 16550A", "etcpasswd_cS3.dat"},
+        {"/tmp/evil", "ttyACM1 - modem", "tmpevil_cACM1.dat"},
+        {"..\\..\\win", "ttyS0", "win_cS0.dat"},
+        {"a\x01\x1f" "b", "SIM   - simulated receiver", "ab_c.dat"},
+        {"..", "ttyUSB0", "receiver_cUSB0.dat"},
+        {"", "NONE", "receiver_cE.dat"},
+    };
+    for (const NameCase &c : cases) {
+        const QString name = DeviceFileName(c.device, c.port, ".dat");
+        EXPECT_EQ(name, c.expected) << c.device;
+        EXPECT_FALSE(name.contains('/'));
+        EXPECT_FALSE(name.startsWith('.'));
+    }
+}
+
+} // namespace
