@@ -1,5 +1,5 @@
 #pragma once
-// Realistic receiver streams for benchmarks, tests and demo recordings: one
+// Realistic receiver streams for benchmarks and tests: one
 // epoch a second with a position, its dilutions and status, and sixteen
 // satellites in view.
 

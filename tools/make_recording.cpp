@@ -1,5 +1,5 @@
 // Writes a generated recording of whole epochs, at least MEGABYTES long, for
-// benchmarks, soak runs and demos: make_recording binr|binr2|nmea MEGABYTES PATH
+// benchmarks and soak runs: make_recording binr|binr2|nmea MEGABYTES PATH
 
 #include "epoch_streams.h"
 
