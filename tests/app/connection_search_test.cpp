@@ -135,6 +135,45 @@ TEST_F(ConnectionSearch, CustomBaudMustBeANumber)
     EXPECT_EQ(main.RecorderMode, ModeStop);
 }
 
+struct ChangeCase {
+    const char *name;
+    int from, to;
+    std::vector<uint8_t> sent;
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *os) { *os << c.name; }
+
+class ProtocolChange : public ConnectionSearch, public testing::WithParamInterface<ChangeCase> {};
+
+std::vector<uint8_t> Text(const char *text, size_t length) { return std::vector<uint8_t>(text, text + length); }
+
+TEST_P(ProtocolChange, TellsTheReceiverOnTheSelectedPort)
+{
+    const ChangeCase &c = GetParam();
+    TMainForm &main = StartWithSimulator(c.from, 115200, "115200");
+    main.Link().OpenPort(SerialLink::SimulatorName, 115200, Parity::None); // let the receiver see the line open
+    main.Link().ClosePort();
+    sim->ClearReceivedBytes();
+    main.ProtComboBox->setCurrentIndex(c.to);
+    main.ProtComboBoxChange(main.ProtComboBox);
+    EXPECT_EQ(main.ProtocolKind, c.to);
+    EXPECT_FALSE(main.Link().IsOpen()) << "the port is closed again";
+    EXPECT_EQ(sim->ReceivedBytes(), c.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ProtocolChange,
+    testing::Values(
+        ChangeCase{"NmeaToBinr", ProtocolNmea, ProtocolBinr, Text("$PORZA,0,0,3*49\r\n", 18)},
+        ChangeCase{"NmeaToBinr2", ProtocolNmea, ProtocolBinr2, Text("$PORZA,0,0,4*4E\r\n", 18)},
+        ChangeCase{"BinrToNmea", ProtocolBinr, ProtocolNmea, {0x10, 0x0B, 0, 0, 0, 0, 0, 0x02, 0x10, 0x03}},
+        ChangeCase{"BinrToBinr2", ProtocolBinr, ProtocolBinr2, {0x10, 0x0B, 0, 0, 0, 0, 0, 0x05, 0x10, 0x03}},
+        ChangeCase{"Binr2ToNmea", ProtocolBinr2, ProtocolNmea,
+                   {0xA5, 0x5A, 0xB5, 0x5B, 0x07, 0x00, 0x02, 0x00, 0x02, 0, 0, 0, 0, 0x60, 0x24}},
+        ChangeCase{"Binr2ToBinr", ProtocolBinr2, ProtocolBinr,
+                   {0xA5, 0x5A, 0xB5, 0x5B, 0x07, 0x00, 0x02, 0x00, 0x04, 0, 0, 0, 0, 0xE5, 0xE9}}),
+    [](const testing::TestParamInfo<ChangeCase> &info) { return info.param.name; });
+
 struct NameCase {
     const char *device;
     const char *port;
