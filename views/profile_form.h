@@ -1,14 +1,77 @@
 #pragma once
-// The height difference from the reference point, scrolling across a chart.
+// The height difference from the reference point, scrolling across a chart
+// from right to left by one pixel per solution.
 
+#include "offscreen_bitmap.h"
 #include "tool_form.h"
 #include "windows.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QToolButton>
+
+enum class UpDownButton { Up, Down };
+
+// Two stacked arrow buttons over a position within a range. The buttons do
+// not move the position: the owner's click handler does.
+class UpDownControl : public QWidget {
+    Q_OBJECT
+public:
+    UpDownControl(int minimum, int maximum, QWidget *parent);
+
+    int Position() const { return position_; }
+    // Kept within the range.
+    void SetPosition(int position);
+    int Minimum() const { return minimum_; }
+    int Maximum() const { return maximum_; }
+
+    QToolButton *UpButton, *DownButton;
+
+signals:
+    void Clicked(UpDownButton button);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int minimum_, maximum_;
+    int position_;
+};
 
 class TProfileForm : public ToolForm {
     Q_OBJECT
 public:
+    static constexpr int ScaleStepCount = 36;
+    // Metres from the centre line to the chart's edge, by up-down position.
+    static constexpr float ScaleSteps[ScaleStepCount] = {
+        1,   2,   3,   4,   5,   6,   7,   8,    9,    10,   20,   30,   40,   50,   60,   70,   80,   90,
+        100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
+
     explicit TProfileForm(Windows &windows);
 
+    void FormShow();
+    void maxAltUpDownClick(QObject *sender, UpDownButton button);
+    // Empties the chart and writes the limits of the scale.
+    void DrawGrid();
+    // Scrolls the chart one pixel left and plots d, the reference height
+    // minus the current height, in metres.
+    void AddPoint(double d);
+
+    float Scale() const { return scale_; }
+
+    QLabel *AltImage;
+    QLabel *PlusLabel, *MinusLabel;
+    UpDownControl *maxAltUpDown;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void ShowPicture();
+    void TakeScale();
+
     Windows &windows_;
+    OffscreenBitmap picture_;
+    QImage shown_; // what AltImage shows
+    float scale_ = ScaleSteps[0];
 };

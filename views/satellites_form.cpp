@@ -1,16 +1,260 @@
 #include "satellites_form.h"
 
+#include "decoders.h"
+#include "toolkit_font.h"
+
+#include <QLabel>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const QColor Black(0, 0, 0), Red(255, 0, 0);
+// A disabled status word is drawn grey, as the toolkit greys disabled text.
+const QColor Grey(128, 128, 128);
+constexpr int LabelHeight = 13;
+
+// The toolkit font in its condensed face: the toolkit's sans serif is wider
+// than the design's, and at full width the values that grow to the left
+// would run into their captions ("Status:3D diff"). Condensed, the start
+// texts keep within their designed widths.
+QFont LabelFont(bool bold)
+{
+    QFont font = ToolkitFont(bold);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
+// A label sizes itself to its text and keeps its left edge; an empty text is
+// as wide as one blank.
+void SetText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    const int width = label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
+    label->resize(width, LabelHeight);
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const char *text, int x, int y, bool bold,
+                  const QColor &colour = Black)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(LabelFont(bold));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->move(x, y);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Grey);
+    label->setPalette(palette);
+    SetText(label, QString::fromLatin1(text));
+    return label;
+}
+
+// The satellite numbers of one row: "%02d " each, with room for 99
+// characters. A number that does not fit whole is left out, and so is every
+// number after it, so the row shows the first satellites in their order.
+class SatelliteText {
+public:
+    static constexpr int Room = 99;
+
+    void Append(int number)
+    {
+        if (full_)
+            return;
+        char piece[16];
+        const int n = std::snprintf(piece, sizeof piece, "%02d ", number);
+        if (n < 0 || length_ + n > Room) {
+            full_ = true;
+            return;
+        }
+        std::memcpy(text_ + length_, piece, size_t(n));
+        length_ += n;
+    }
+
+    QString Text() const { return QString::fromLatin1(text_, length_); }
+
+private:
+    char text_[Room + 1] = {};
+    int length_ = 0;
+    bool full_ = false;
+};
+
+} // namespace
+
 TSatellitesForm::TSatellitesForm(Windows &windows, const Decoders &decoders)
     : ToolForm(QSize(421, 71)), windows_(windows), decoders_(decoders)
 {
-    MakeTitleStrip("PVT STATUS & USED SATELLITES", QRect(2, 2, 416, 17));
+    // Shown with one ampersand: the design's "&&" is the escape for "&".
+    StaticText1 = MakeTitleStrip("PVT STATUS & USED SATELLITES", QRect(2, 2, 416, 17));
+
+    MakeLabel(this, "StatusCaption", "Status:", 8, 20, false);
+    MakeLabel(this, "GPSCaption", "GPS:", 8, 32, false);
+    MakeLabel(this, "GLNCaption", "GLN:", 8, 44, false);
+    MakeLabel(this, "GLLCaption", "GLL:", 8, 56, false);
+
+    struct Word {
+        QLabel **label;
+        const char *name;
+        const char *caption;
+        int x;
+    };
+    const Word words[] = {
+        {&obsLabel, "obsLabel", "obs", 44},        {&_2dLabel, "_2dLabel", "2d", 72},
+        {&_1dLabel, "_1dLabel", "1d", 92},         {&rtcmLabel, "rtcmLabel", "rtcm", 112},
+        {&raimLabel, "raimLabel", "raim", 140},    {&rsLabel, "rsLabel", "rs", 168},
+        {&extLabel, "extLabel", "ext", 184},       {&anomLabel, "anomLabel", "anom", 206},
+        {&gpsLabel, "gpsLabel", "gps", 240},       {&glnLabel, "glnLabel", "gln", 264},
+        {&sbasLabel, "sbasLabel", "sbas", 286},    {&gllLabel, "gllLabel", "gll", 317},
+        {&dsbasLabel, "dsbasLabel", "dsbas", 334}, {&rmsLabel, "rmsLabel", "rms", 372},
+    };
+    for (const Word &w : words) {
+        *w.label = MakeLabel(this, w.name, w.caption, w.x, 20, true);
+        (*w.label)->setEnabled(false);
+    }
+
+    // The red labels go first, so that the black ones lie above them.
+    BadGPSnumLabel = MakeLabel(this, "BadGPSnumLabel", "", 48, 32, true, Red);
+    BadGLNnumLabel = MakeLabel(this, "BadGLNnumLabel", "", 48, 44, true, Red);
+    BadGLLnumLabel = MakeLabel(this, "BadGLLnumLabel", "", 52, 56, true, Red);
+    GPSnumLabel = MakeLabel(this, "GPSnumLabel", "", 40, 32, true);
+    GLNnumLabel = MakeLabel(this, "GLNnumLabel", "", 40, 44, true);
+    GLLnumLabel = MakeLabel(this, "GLLnumLabel", "", 40, 56, true);
 }
 
-void TSatellitesForm::ClearStatus() { MarkDirty(); }
-void TSatellitesForm::UpdateBinr() { MarkDirty(); }
-void TSatellitesForm::UpdateBinr2() { MarkDirty(); }
+void TSatellitesForm::ClearStatus()
+{
+    for (QLabel *word : {obsLabel, _2dLabel, _1dLabel, rtcmLabel, raimLabel, rsLabel, extLabel, anomLabel, gpsLabel,
+                         glnLabel, sbasLabel, gllLabel, dsbasLabel, rmsLabel})
+        word->setEnabled(false);
+    for (QLabel *row : {GPSnumLabel, BadGPSnumLabel, GLNnumLabel, BadGLNnumLabel, GLLnumLabel, BadGLLnumLabel})
+        SetText(row, QString());
+    UsedSatelliteList.Clear();
+    MarkDirty();
+}
+
+void TSatellitesForm::ShowStatusWords(uint8_t statusA, uint8_t statusB)
+{
+    QLabel *const byA[8] = {obsLabel, _2dLabel, _1dLabel, rtcmLabel, raimLabel, rsLabel, extLabel, anomLabel};
+    for (int bit = 0; bit < 8; ++bit)
+        if (statusA & (1u << bit))
+            byA[bit]->setEnabled(true);
+    // Bits 0 and 6 of byte B are not shown.
+    QLabel *const byB[8] = {nullptr, gpsLabel, glnLabel, sbasLabel, gllLabel, dsbasLabel, nullptr, rmsLabel};
+    for (int bit = 0; bit < 8; ++bit)
+        if (byB[bit] != nullptr && (statusB & (1u << bit)))
+            byB[bit]->setEnabled(true);
+}
+
+void TSatellitesForm::PlaceBadLabels(bool gll)
+{
+    auto place = [](QLabel *bad, const QLabel *used) { bad->move(used->x() + used->width(), bad->y()); };
+    place(BadGPSnumLabel, GPSnumLabel);
+    place(BadGLNnumLabel, GLNnumLabel);
+    if (gll)
+        place(BadGLLnumLabel, GLLnumLabel);
+}
+
+void TSatellitesForm::UpdateBinr()
+{
+    ClearStatus();
+    const BinrSolutionStatus &status = decoders_.binr.SolutionStatus();
+    ShowStatusWords(status.StatusFlags(), status.SystemFlags());
+
+    SatelliteText gps, glonass, badGps, badGlonass;
+    const uint32_t gpsMask = status.GpsUsedMask();
+    const uint32_t glonassMask = status.GlonassUsedMask();
+    for (int k = 0; k < 32; ++k) {
+        if (gpsMask & (1u << k)) {
+            gps.Append(k + 1);
+            UsedSatelliteList.Add(SystemGps, uint8_t(k + 1));
+        }
+        if (glonassMask & (1u << k)) {
+            glonass.Append(k + 1);
+            UsedSatelliteList.Add(SystemGlonass, uint8_t(k + 1));
+        }
+    }
+    // The entry count and numbers are signed bytes: a number of 128 or more
+    // reads negative and counts as GPS, as the receiver's own program shows it.
+    const int count = int(int8_t(uint8_t(status.count)));
+    for (int i = 0; i < count && i < int(MaxListEntries); ++i) {
+        const int n = int8_t(status.entries[i].Number);
+        if (n < 64)
+            badGps.Append(n);
+        else
+            badGlonass.Append(n - 64);
+    }
+    SetText(GPSnumLabel, gps.Text());
+    SetText(GLNnumLabel, glonass.Text());
+    SetText(BadGPSnumLabel, badGps.Text());
+    SetText(BadGLNnumLabel, badGlonass.Text());
+    PlaceBadLabels(false);
+}
+
+void TSatellitesForm::UpdateBinr2()
+{
+    ClearStatus();
+    const uint32_t flags = decoders_.binr2.Pvt().StatusFlags();
+    ShowStatusWords(uint8_t(flags & 0xFF), uint8_t((flags >> 8) & 0xFF));
+
+    const Binr2UsedSatellites &used = decoders_.binr2.UsedSatellites();
+    const uint16_t has = used.Flags;
+    SatelliteText gps, glonass, gll, badGps, badGlonass, badGll;
+    const uint32_t gllUsed = uint32_t(used.GalileoUsedMask);
+    const uint32_t gllRejected = uint32_t(used.GalileoRejectedMask);
+    for (int k = 0; k < 32; ++k) {
+        const uint32_t bit = 1u << k;
+        // Three systems can report 96 used satellites; the list keeps the
+        // first 64 in this order and drops the rest, the rows show them all.
+        if ((has & Binr2UsedSatellites::HasGpsUsed) && (used.GpsUsedMask & bit)) {
+            gps.Append(k + 1);
+            UsedSatelliteList.Add(SystemGps, uint8_t(k + 1));
+        }
+        if ((has & Binr2UsedSatellites::HasGlonassUsed) && (used.GlonassUsedMask & bit)) {
+            glonass.Append(k + 1);
+            UsedSatelliteList.Add(SystemGlonass, uint8_t(k + 1));
+        }
+        if ((has & Binr2UsedSatellites::HasGalileoUsed) && (gllUsed & bit)) {
+            gll.Append(k + 1);
+            UsedSatelliteList.Add(SystemGll, uint8_t(k + 1));
+        }
+        if ((has & Binr2UsedSatellites::HasGpsRejected) && (used.GpsRejectedMask & bit))
+            badGps.Append(k + 1);
+        if ((has & Binr2UsedSatellites::HasGlonassRejected) && (used.GlonassRejectedMask & bit))
+            badGlonass.Append(k + 1);
+        if ((has & Binr2UsedSatellites::HasGalileoRejected) && (gllRejected & bit))
+            badGll.Append(k + 1);
+    }
+    SetText(GPSnumLabel, gps.Text());
+    SetText(GLNnumLabel, glonass.Text());
+    SetText(GLLnumLabel, gll.Text());
+    SetText(BadGPSnumLabel, badGps.Text());
+    SetText(BadGLNnumLabel, badGlonass.Text());
+    SetText(BadGLLnumLabel, badGll.Text());
+    PlaceBadLabels(true);
+}
+
 void TSatellitesForm::UpdateNmeaGsa()
 {
-    NewEpoch = false;
+    // 1. The first GSA of an epoch shows what the previous epoch collected.
+    if (NewEpoch) {
+        NewEpoch = false;
+        UsedSatelliteList.Sort();
+        SatelliteText gps, glonass;
+        for (const UsedSatellite &s : UsedSatelliteList) {
+            if (s.system == SystemGps)
+                gps.Append(s.number);
+            else if (s.system == SystemGlonass)
+                glonass.Append(s.number);
+        }
+        SetText(GPSnumLabel, gps.Text());
+        SetText(GLNnumLabel, glonass.Text());
+        PlaceBadLabels(false);
+        UsedSatelliteList.Clear();
+    }
+    // 2. Collect this sentence's satellites.
+    UsedSatelliteList.CollectGsa(decoders_.nmea.GsaTable());
     MarkDirty();
 }

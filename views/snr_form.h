@@ -1,17 +1,38 @@
 #pragma once
-// Signal-to-noise bars of the satellites in view, per system.
+// Signal-to-noise bars of the satellites in view, coloured by system, drawn
+// from the visual window's satellite table.
 
+#include "offscreen_bitmap.h"
 #include "tool_form.h"
 #include "windows.h"
+
+#include <QLabel>
 
 class TSNRForm : public ToolForm {
     Q_OBJECT
 public:
     TSNRForm(Windows &windows, const Decoders &decoders);
 
+    void FormShow();
+    // Clears the picture to the empty scale and shows it.
     void DrawGrid();
+    // One bar with its ratio and satellite label, on the picture only.
+    void DrawBar(int index, int snr, int system, int number);
+    // The scale and one bar per non-empty table entry.
+    void DrawBars();
+
+    QLabel *SNRImage;
+    QLabel *Label1, *Label2;
+
+    // The colour behind the scale; bars of unknown systems take it too.
+    QColor ButtonFace() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void ShowPicture();
+
     Windows &windows_;
-    const Decoders &decoders_;
+    OffscreenBitmap picture_;
 };

@@ -1,0 +1,81 @@
+#include "used_satellite_list.h"
+
+#include "nmea_reader.h"
+
+namespace {
+// The leading integer of a field: an optional sign, then digits; 0 when
+// there are none. Saturates rather than overflowing.
+int32_t LeadingInteger(const char *text)
+{
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (value <= INT32_MAX)
+            value = value * 10 + (*text - '0');
+    if (negative)
+        value = -value;
+    return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+}
+} // namespace
+
+bool UsedSatelliteList::Add(uint8_t system, uint8_t number)
+{
+    if (count_ >= Capacity)
+        return false;
+    entries_[count_++] = {system, number};
+    return true;
+}
+
+void UsedSatelliteList::AddCollected(uint8_t system, uint8_t number)
+{
+    // Slot NmeaLimit lies inside the storage: the uncounted entry written
+    // there is never read.
+    entries_[count_] = {system, number};
+    if (count_ < NmeaLimit)
+        ++count_;
+}
+
+void UsedSatelliteList::CollectGsa(const NmeaSentenceTable &gsa)
+{
+    const int n = gsa.count;
+    for (int i = 3; i <= n - 4; ++i) {
+        const int32_t s = LeadingInteger(gsa.Field(i));
+        if (s >= 1 && s <= 32)
+            AddCollected(SystemGps, uint8_t(s));
+        else if (s >= 65 && s <= 88)
+            AddCollected(SystemGlonass, uint8_t(s - 64));
+    }
+}
+
+void UsedSatelliteList::Sort()
+{
+    auto greater = [](const UsedSatellite &a, const UsedSatellite &b) {
+        return a.system > b.system || (a.system == b.system && a.number > b.number);
+    };
+    for (int pass = 0; pass + 1 < count_; ++pass)
+        for (int i = 0; i + 1 < count_; ++i)
+            if (greater(entries_[i], entries_[i + 1])) {
+                const UsedSatellite t = entries_[i];
+                entries_[i] = entries_[i + 1];
+                entries_[i + 1] = t;
+            }
+}
+
+int UsedSatelliteList::CountOf(uint8_t system) const
+{
+    int n = 0;
+    for (const UsedSatellite &e : *this)
+        if (e.system == system)
+            ++n;
+    return n;
+}
+
+bool UsedSatelliteList::Contains(uint8_t system, uint8_t number) const
+{
+    for (const UsedSatellite &e : *this)
+        if (e.system == system && e.number == number)
+            return true;
+    return false;
+}

@@ -1,0 +1,328 @@
+#include "frame_encoders.h"
+#include "offscreen_bitmap.h"
+#include "program_fixture.h"
+#include "satellites_form.h"
+#include "snr_form.h"
+#include "toolkit_font.h"
+#include "visual_form.h"
+
+#include <cmath>
+
+namespace {
+
+const QColor black(0, 0, 0), white(255, 255, 255), grey(128, 128, 128), olive(128, 128, 0),
+    fuchsia(255, 0, 255);
+const QColor gpsBlue(0, 0, 255), gpsDim(0, 0, 127), glonassRed(255, 0, 0), sbasGreen(0, 127, 0),
+    gllOrange(255, 127, 0);
+
+// The image is 295 x 295 with its centre at (147, 147); a circle's box is
+// (x - 12, y - 12)-(x + 12, y + 12), so its middle lies half a pixel up and
+// left of (x, y).
+class SkyView : public ProgramTest {
+protected:
+    TVisualForm *visual = nullptr;
+    QImage shown;
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        Start();
+        visual = program->windows.VisualForm;
+    }
+
+    struct Raw {
+        uint8_t system, number;
+        int elevation, azimuth, snr; // BINR2: tenths
+    };
+
+    void ReceiveBinr(const std::vector<Raw> &entries)
+    {
+        BinrSatelliteList list;
+        list.count = int(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Raw &e = entries[i];
+            list.entries[i] = {e.system, e.number, 0, int8_t(e.elevation), uint16_t(e.azimuth), uint8_t(e.snr)};
+        }
+        ByteStream frame;
+        AppendFrame(frame, list);
+        for (uint8_t b : frame)
+            program->decoders().binr.PushByte(b);
+        visual->UpdateSatellitesBinr();
+    }
+
+    void ReceiveBinr2(const std::vector<Raw> &entries)
+    {
+        Binr2SatelliteList list;
+        list.count = int(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Raw &e = entries[i];
+            list.entries[i] = {e.system, e.number, 0, uint16_t(e.elevation), uint16_t(e.azimuth), uint16_t(e.snr)};
+        }
+        ByteStream frame;
+        AppendFrame(frame, list);
+        for (uint8_t b : frame)
+            program->decoders().binr2.PushByte(b);
+        visual->UpdateSatellitesBinr2();
+    }
+
+    // One sentence through the reader, then to the table as the dispatch does.
+    void ReceiveGsv(const std::string &text)
+    {
+        const NmeaReader &reader = program->decoders().nmea;
+        int kind = 0;
+        for (unsigned char c : text + "\r\n")
+            if (const int r = program->decoders().nmea.PushByte(c); r != 0)
+                kind = r;
+        ASSERT_TRUE(kind == NmeaGpgsv || kind == NmeaGlgsv) << text;
+        visual->UpdateSatellitesGsv(kind == NmeaGpgsv ? reader.GpgsvTable() : reader.GlgsvTable());
+    }
+
+    void ShowSky()
+    {
+        if (!visual->SatCheckBox->isChecked())
+            visual->SatCheckBox->click();
+        else
+            visual->SatCheckBoxClick(nullptr);
+        shown = visual->Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    QColor At(int x, int y) const { return QColor(shown.pixel(x, y)); }
+
+    // Pixels between 11 and 12 pixels from a circle's middle: its outline.
+    std::vector<QColor> Ring(int x, int y) const
+    {
+        std::vector<QColor> ring;
+        for (int py = y - 12; py < y + 12; ++py)
+            for (int px = x - 12; px < x + 12; ++px) {
+                const double r = std::hypot(px - (x - 0.5), py - (y - 0.5));
+                if (r >= 11 && r < 12 && shown.valid(px, py))
+                    ring.push_back(QColor(shown.pixel(px, py)));
+            }
+        return ring;
+    }
+};
+
+struct SatelliteCase {
+    const char *name;
+    bool binr2;
+    uint8_t system, number;
+    int elevation, azimuth, snr;
+    QPoint probe; // inside the circle, away from its text
+    QColor fill;  // invalid: nothing drawn, the plot shows
+};
+
+void PrintTo(const SatelliteCase &c, std::ostream *os) { *os << c.name; }
+
+class SkySatellite : public SkyView, public testing::WithParamInterface<SatelliteCase> {};
+
+TEST_P(SkySatellite, IsDrawnAtItsPlaceInItsColour)
+{
+    const SatelliteCase &c = GetParam();
+    if (c.binr2)
+        ReceiveBinr2({{c.system, c.number, c.elevation, c.azimuth, c.snr}});
+    else
+        ReceiveBinr({{c.system, c.number, c.elevation, c.azimuth, c.snr}});
+    ShowSky();
+    EXPECT_EQ(At(c.probe.x(), c.probe.y()), c.fill.isValid() ? c.fill : black);
+}
+
+const QPoint zenith(137, 150);
+const QColor nothing;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SkySatellite,
+    testing::Values(SatelliteCase{"ZenithAtTheCentre", false, 1, 7, 90, 0, 45, zenith, gpsBlue},
+                    SatelliteCase{"ZenithRightSide", false, 1, 7, 90, 0, 45, {155, 150}, gpsBlue},
+                    // 147.5 pixels east of the centre: x 294, on the horizon ring
+                    SatelliteCase{"HorizonEast", false, 1, 7, 0, 90, 45, {285, 150}, gpsBlue},
+                    SatelliteCase{"HorizonNorth", false, 1, 7, 0, 0, 45, {137, 2}, gpsBlue},
+                    // r = 98.3: x = 147 - 69.5, y = 147 + 69.5
+                    SatelliteCase{"ThirtyDegreesSouthWest", false, 1, 7, 30, 225, 45, {68, 216}, gpsBlue},
+                    SatelliteCase{"BelowTheHorizonOutsideTheRing", false, 1, 7, -5, 270, 45, {1, 150}, gpsBlue},
+                    SatelliteCase{"RatioOneIsDim", false, 1, 7, 90, 0, 1, zenith, gpsDim},
+                    SatelliteCase{"RatioTwoIsBright", false, 1, 7, 90, 0, 2, zenith, gpsBlue},
+                    SatelliteCase{"Glonass", false, 2, 5, 90, 0, 45, zenith, glonassRed},
+                    SatelliteCase{"BinrQIsDrawnAsSbas", false, 1, 40, 90, 0, 45, zenith, sbasGreen},
+                    SatelliteCase{"Gll", false, 8, 3, 90, 0, 45, zenith, gllOrange},
+                    SatelliteCase{"BinrUnknownSystem", false, 3, 3, 90, 0, 45, zenith, nothing},
+                    SatelliteCase{"Binr2OneIsGlonass", true, 1, 5, 900, 0, 450, zenith, glonassRed},
+                    SatelliteCase{"Binr2TwoIsGps", true, 2, 5, 900, 0, 450, zenith, gpsBlue},
+                    SatelliteCase{"Binr2ThreeIsSbas", true, 3, 125, 900, 0, 450, zenith, sbasGreen},
+                    SatelliteCase{"Binr2FourIsGll", true, 4, 5, 900, 0, 450, zenith, gllOrange},
+                    SatelliteCase{"Binr2TenthsBelowTwoAreDim", true, 2, 5, 900, 0, 19, zenith, gpsDim},
+                    SatelliteCase{"Binr2UnknownIsNotDrawn", true, 6, 5, 900, 0, 450, zenith, nothing},
+                    SatelliteCase{"Binr2HasNoQRule", true, 2, 40, 900, 0, 450, zenith, gpsBlue}),
+    [](const testing::TestParamInfo<SatelliteCase> &info) { return info.param.name; });
+
+struct LabelCase {
+    const char *name;
+    uint8_t system, number;
+    int snr;
+    QString text;
+    int offset; // left of the centre
+    QColor fill, ink;
+};
+
+void PrintTo(const LabelCase &c, std::ostream *os) { *os << c.name; }
+
+class SkyLabel : public SkyView, public testing::WithParamInterface<LabelCase> {};
+
+// The text box lies inside the circle: its pixels are the text drawn alone.
+TEST_P(SkyLabel, IsWrittenInTheCircle)
+{
+    const LabelCase &c = GetParam();
+    ReceiveBinr({{c.system, c.number, 90, 0, c.snr}});
+    ShowSky();
+    OffscreenBitmap expected(295, 295);
+    expected.Fill(c.fill);
+    expected.SetBrushColor(c.fill);
+    expected.SetFont(ToolkitFont());
+    expected.SetFontColor(c.ink);
+    const QPoint at(147 - c.offset, 140);
+    expected.TextOut(at.x(), at.y(), c.text);
+    const QSize box = expected.TextExtent(c.text);
+    bool inked = false;
+    for (int y = at.y(); y < at.y() + box.height(); ++y)
+        for (int x = at.x(); x < at.x() + box.width(); ++x) {
+            ASSERT_EQ(At(x, y), expected.Pixel(x, y)) << x << "," << y;
+            inked = inked || At(x, y) == c.ink;
+        }
+    EXPECT_TRUE(inked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SkyLabel,
+                         testing::Values(LabelCase{"Gps", 1, 7, 45, "7", 6, gpsBlue, white},
+                                         LabelCase{"WeakIsGrey", 1, 17, 0, "17", 6, gpsDim, grey},
+                                         LabelCase{"Sbas", 4, 125, 45, "125", 9, sbasGreen, white},
+                                         LabelCase{"Q", 1, 40, 45, "Q8", 9, sbasGreen, white},
+                                         LabelCase{"GllA", 8, 51, 45, "GA", 7, gllOrange, white},
+                                         LabelCase{"GllB", 8, 52, 45, "GB", 7, gllOrange, white},
+                                         LabelCase{"GllOther", 8, 53, 45, "53", 6, gllOrange, white}),
+                         [](const testing::TestParamInfo<LabelCase> &info) { return info.param.name; });
+
+TEST_F(SkyView, UsedSatelliteHasAWhiteOutline)
+{
+    program->windows.SatellitesForm->UsedSatelliteList.Add(SystemGps, 7);
+    ReceiveBinr({{1, 7, 90, 0, 45}, {1, 8, 0, 90, 45}});
+    ShowSky();
+    const std::vector<QColor> used = Ring(147, 147);
+    EXPECT_NE(std::count(used.begin(), used.end(), white), 0);
+    const std::vector<QColor> unused = Ring(294, 147);
+    EXPECT_EQ(std::count(unused.begin(), unused.end(), white), 0);
+    EXPECT_NE(std::count(unused.begin(), unused.end(), gpsBlue), 0);
+}
+
+TEST_F(SkyView, DiagonalsAndElevationCaptionsOverThePlot)
+{
+    ShowSky();
+    EXPECT_EQ(At(20, 20), olive);
+    EXPECT_EQ(At(280, 280), olive);
+    EXPECT_EQ(At(20, 275), olive);
+    EXPECT_EQ(At(275, 20), olive);
+    auto inked = [&](QPoint at) {
+        for (int y = at.y(); y < at.y() + 12; ++y)
+            for (int x = at.x(); x < at.x() + 20; ++x)
+                if (At(x, y) == fuchsia)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked({36, 36}));
+    EXPECT_TRUE(inked({72, 72}));
+    EXPECT_TRUE(inked({107, 107}));
+    // Unchecking the box shows the plot again.
+    visual->SatCheckBox->click();
+    shown = visual->Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(At(20, 20), black);
+    EXPECT_FALSE(inked({36, 36}));
+}
+
+// The system boxes choose what the sky view draws, not the bars.
+TEST_F(SkyView, UncheckedSystemIsLeftOutOfTheSkyOnly)
+{
+    Main().SNRCheckBox->click();
+    ShowSky();
+    visual->GPSCheckBox->click();
+    ReceiveBinr({{1, 7, 90, 0, 45}, {2, 5, 0, 90, 45}});
+    ShowSky();
+    EXPECT_EQ(At(zenith.x(), zenith.y()), black);
+    EXPECT_EQ(At(285, 150), glonassRed);
+    const QImage bars = program->windows.SNRForm->SNRImage->pixmap().toImage();
+    EXPECT_EQ(QColor(bars.pixel(20, 20)), gpsBlue);
+    EXPECT_EQ(QColor(bars.pixel(45, 20)), glonassRed);
+    visual->GPSCheckBox->click();
+    ShowSky();
+    EXPECT_EQ(At(zenith.x(), zenith.y()), gpsBlue);
+}
+
+TEST_F(SkyView, SystemBoxesAreBrightOnlyWhileTheSkyIsShown)
+{
+    struct {
+        QCheckBox *box;
+        QColor bright, dim;
+    } const boxes[] = {{visual->GPSCheckBox, gpsBlue, gpsDim},
+                       {visual->GLNCheckBox, glonassRed, {127, 0, 0}},
+                       {visual->SBASCheckBox, sbasGreen, {0, 63, 0}},
+                       {visual->GLLCheckBox, gllOrange, {127, 63, 0}}};
+    auto expect = [&](bool bright) {
+        EXPECT_EQ(visual->SatSystemPanel->isEnabled(), bright);
+        for (const auto &b : boxes) {
+            EXPECT_TRUE(b.box->isChecked());
+            const QPalette &palette = b.box->palette();
+            EXPECT_EQ(palette.color(b.box->backgroundRole()), bright ? b.bright : b.dim) << b.box->text().toStdString();
+            EXPECT_EQ(palette.color(b.box->foregroundRole()), bright ? white : grey);
+        }
+    };
+    expect(false);
+    visual->SatCheckBox->click();
+    expect(true);
+    visual->SatCheckBox->click();
+    expect(false);
+}
+
+// A cycle's satellites reach the sky only when the next cycle starts, and
+// the sky is redrawn only by the next recomposition of the image.
+TEST_F(SkyView, GsvCycleAppearsWhenTheNextCycleStarts)
+{
+    ShowSky();
+    ReceiveGsv("$GPGSV,2,1,05,07,90,000,45,08,45,090,40,09,45,180,40,10,45,270,40");
+    ReceiveGsv("$GPGSV,2,2,05,11,10,010,40");
+    ShowSky();
+    EXPECT_EQ(At(zenith.x(), zenith.y()), black);
+    ReceiveGsv("$GPGSV,1,1,01,65,00,090,45");
+    EXPECT_EQ(visual->Sky().count, 5);
+    EXPECT_EQ(At(zenith.x(), zenith.y()), black);
+    ShowSky();
+    EXPECT_EQ(At(zenith.x(), zenith.y()), gpsBlue);
+    EXPECT_EQ(At(285, 150), black) << "the new cycle's satellite waits for its own end";
+}
+
+// The same through the receive dispatch: a played recording whose last GSV
+// cycle is not followed by another leaves the one before it on show.
+TEST_F(SkyView, PlayedRecordingShowsTheLastFinishedCycle)
+{
+    const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    std::string text = gga;
+    text += "$GPGSV,3,1,11,01,40,083,46,02,17,308,41,03,07,344,39,04,22,228,45\r\n";
+    text += "$GPGSV,3,2,11,05,10,010,30,06,20,020,31,07,90,030,32,08,40,040,33\r\n";
+    text += "$GPGSV,3,3,11,09,50,050,34,10,60,060,35,11,70,070,36\r\n";
+    text += gga;
+    text += "$GPGSV,2,1,05,12,00,090,46,13,17,308,41,14,07,344,39,15,22,228,45\r\n";
+    text += gga;
+    WriteFile("sky.nme", std::vector<uint8_t>(text.begin(), text.end()));
+    TMainForm &main = Main();
+    main.VisualCheckBox->click();
+    main.SNRCheckBox->click();
+    visual->SatCheckBox->click();
+    main.FileLabel->setText("sky.nme");
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForStop());
+
+    shown = visual->Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(At(zenith.x(), zenith.y()), gpsBlue) << "GPS 7 of the first cycle";
+    EXPECT_EQ(At(285, 150), black) << "GPS 12 of the unfinished cycle";
+    const QImage bars = program->windows.SNRForm->SNRImage->pixmap().toImage();
+    EXPECT_EQ(QColor(bars.pixel(25 * 10 + 20, 30)), gpsBlue) << "eleventh bar";
+    EXPECT_NE(QColor(bars.pixel(25 * 11 + 20, 30)), gpsBlue) << "no twelfth";
+}
+
+} // namespace

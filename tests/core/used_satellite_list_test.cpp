@@ -1,0 +1,171 @@
+// The list of used satellites that the satellites window builds.
+
+#include "used_satellite_list.h"
+
+#include "decoder_feed.h"
+#include "nmea_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+Pairs Entries(const UsedSatelliteList &list)
+{
+    Pairs out;
+    for (const UsedSatellite &s : list)
+        out.emplace_back(s.system, s.number);
+    return out;
+}
+
+// The GSA table of one sentence, through the NMEA reader.
+NmeaSentenceTable Gsa(const std::string &sentence)
+{
+    NmeaReader reader;
+    const std::string line = sentence + "\r\n";
+    Feed(reader, Bytes(line.begin(), line.end()));
+    return reader.GsaTable();
+}
+
+} // namespace
+
+TEST(UsedSatelliteList, StartsEmpty)
+{
+    UsedSatelliteList list;
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.begin(), list.end());
+    EXPECT_EQ(list.View().count, 0);
+}
+
+TEST(UsedSatelliteList, AddKeepsOrderAndStopsAtCapacity)
+{
+    UsedSatelliteList list;
+    for (int i = 0; i < UsedSatelliteList::Capacity; ++i)
+        EXPECT_TRUE(list.Add(SystemGps, uint8_t(i + 1)));
+    EXPECT_EQ(list.Count(), 64);
+    EXPECT_FALSE(list.Add(SystemGll, 7));
+    EXPECT_EQ(list.Count(), 64);
+    EXPECT_EQ(list[63].number, 64);
+    EXPECT_FALSE(list.Contains(SystemGll, 7));
+}
+
+TEST(UsedSatelliteList, CollectedCountStopsAt63)
+{
+    UsedSatelliteList list;
+    for (int i = 0; i < 70; ++i)
+        list.AddCollected(SystemGps, uint8_t(i % 32 + 1));
+    EXPECT_EQ(list.Count(), 63);
+    EXPECT_EQ(list[62].number, 63 % 32);
+    // The first 63 are kept; later ones are not counted.
+    EXPECT_EQ(list.CountOf(SystemGps), 63);
+}
+
+TEST(UsedSatelliteList, SortsBySystemThenNumber)
+{
+    UsedSatelliteList list;
+    list.Add(SystemGlonass, 6);
+    list.Add(SystemGps, 12);
+    list.Add(SystemGll, 1);
+    list.Add(SystemGlonass, 1);
+    list.Add(SystemGps, 5);
+    list.Sort();
+    EXPECT_EQ(Entries(list), (Pairs{{1, 5}, {1, 12}, {2, 1}, {2, 6}, {8, 1}}));
+}
+
+TEST(UsedSatelliteList, SortComparesUnsigned)
+{
+    UsedSatelliteList list;
+    list.Add(SystemGps, 200);
+    list.Add(SystemGps, 3);
+    list.Add(200, 1);
+    list.Add(SystemGlonass, 9);
+    list.Sort();
+    EXPECT_EQ(Entries(list), (Pairs{{1, 3}, {1, 200}, {2, 9}, {200, 1}}));
+}
+
+TEST(UsedSatelliteList, SortOfFewEntries)
+{
+    UsedSatelliteList list;
+    list.Sort();
+    EXPECT_EQ(list.Count(), 0);
+    list.Add(SystemGlonass, 4);
+    list.Sort();
+    EXPECT_EQ(Entries(list), (Pairs{{2, 4}}));
+}
+
+TEST(UsedSatelliteList, CountsAndContains)
+{
+    UsedSatelliteList list;
+    list.Add(SystemGps, 1);
+    list.Add(SystemGlonass, 2);
+    list.Add(SystemGps, 3);
+    list.Add(SystemGll, 3);
+    EXPECT_EQ(list.CountOf(SystemGps), 2);
+    EXPECT_EQ(list.CountOf(SystemGlonass), 1);
+    EXPECT_EQ(list.CountOf(SystemGll), 1);
+    EXPECT_EQ(list.CountOf(SystemSbas), 0);
+    EXPECT_TRUE(list.Contains(SystemGll, 3));
+    EXPECT_FALSE(list.Contains(SystemGlonass, 3));
+    const UsedSatellitesView view = list.View();
+    ASSERT_EQ(view.count, 4);
+    EXPECT_EQ(view.entries[1].system, SystemGlonass);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(list.Contains(SystemGps, 1));
+}
+
+TEST(UsedSatelliteList, CollectsGpsAndGlonassFromGsa)
+{
+    UsedSatelliteList list;
+    list.CollectGsa(Gsa("$GPGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5"));
+    list.CollectGsa(Gsa("$GLGSA,A,3,70,65,88,,,,,,,,,,1.8,1.0,1.5"));
+    EXPECT_EQ(Entries(list), (Pairs{{1, 5}, {1, 12}, {2, 6}, {2, 1}, {2, 24}}));
+}
+
+TEST(UsedSatelliteList, GsaIgnoresNumbersOfNoListedSystem)
+{
+    UsedSatelliteList list;
+    list.CollectGsa(Gsa("$GPGSA,A,3,0,33,64,89,120,150,96,-5,,,,,1.8,1.0,1.5"));
+    EXPECT_EQ(list.Count(), 0);
+    list.CollectGsa(Gsa("$GPGSA,A,3,1,32,65,88,,,,,,,,,1.8,1.0,1.5"));
+    EXPECT_EQ(Entries(list), (Pairs{{1, 1}, {1, 32}, {2, 1}, {2, 24}}));
+}
+
+TEST(UsedSatelliteList, GsaFieldsReadAsLeadingIntegers)
+{
+    UsedSatelliteList list;
+    list.CollectGsa(Gsa("$GPGSA,A,3,07x,+9,12.5,,,,,,,,,,1.8,1.0,1.5"));
+    EXPECT_EQ(Entries(list), (Pairs{{1, 7}, {1, 9}, {1, 12}}));
+}
+
+TEST(UsedSatelliteList, GsaSatelliteFieldsEndFourBeforeTheLast)
+{
+    // n = 18: fields 3 to 14. Field 15 (PDOP) holding 5 is no satellite.
+    UsedSatelliteList list;
+    list.CollectGsa(Gsa("$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,5,1,2"));
+    EXPECT_EQ(list.Count(), 12);
+    // The newer layout with a system identifier after the VDOP: n = 19, so
+    // field 15 (the PDOP) is read too; a PDOP of 2 adds GPS 2 again.
+    list.Clear();
+    list.CollectGsa(Gsa("$GNGSA,A,3,01,,,,,,,,,,,,2,1,2,1"));
+    EXPECT_EQ(Entries(list), (Pairs{{1, 1}, {1, 2}}));
+    // Short sentences hold no satellite fields.
+    list.Clear();
+    list.CollectGsa(Gsa("$GPGSA,A,3,05"));
+    list.CollectGsa(NmeaSentenceTable{});
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(UsedSatelliteList, GsaCollectionOfAFullListDropsLaterSatellites)
+{
+    UsedSatelliteList list;
+    for (int i = 0; i < 6; ++i)
+        list.CollectGsa(Gsa("$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.8,1.0,1.5"));
+    EXPECT_EQ(list.Count(), 63);
+    EXPECT_EQ(list[62].number, 3); // the 63rd satellite collected
+}
