@@ -49,7 +49,7 @@ void AppendPvt(ByteStream &out, const SimEpoch &e)
     const GnssTime::WeekTime time = GnssTime::SatelliteWeekTime(e.unixMs);
     Binr2Pvt pvt;
     pvt.SetTimeOfWeekMs(uint32_t(time.msOfWeek));
-    pvt.SetWeekNumber(int16_t(time.week));
+    pvt.SetWeekNumber(int16_t(time.week - 1024)); // weeks since the rollover of 22 August 1999
     pvt.SetLatitude(Rounded<int32_t>(e.latitudeDeg * 1e7));
     pvt.SetLongitude(Rounded<int32_t>(e.longitudeDeg * 1e7));
     pvt.SetHeight(Rounded<int32_t>((e.heightM + e.geoidSeparationM) * 100));

@@ -33,7 +33,7 @@ void AppendPvt(ByteStream &out, const SimEpoch &e)
     pvt.SetHeight(e.heightM);
     pvt.SetRmsError(float(std::hypot(e.rmsEast, e.rmsNorth)));
     pvt.SetTimeOfWeekMs((long double)time.msOfWeek);
-    pvt.SetWeekNumber(int16_t(time.week));
+    pvt.SetWeekNumber(int16_t(time.week - 1024)); // weeks since the rollover of 22 August 1999
     pvt.SetVelocityNorth(e.velocityNorth);
     pvt.SetVelocityEast(e.velocityEast);
     StoreLe<double>(pvt.bytes + 56, e.velocityUp);

@@ -607,7 +607,7 @@ TEST(ReceiverSimulator, BinrRecordingStartGivesEpochsAndTheStopEndsThem)
             const BinrPvtVector &pvt = d.PvtVector();
             EXPECT_TRUE(pvt.NavStatus() & NavFlag::Valid);
             EXPECT_LT(MetresBetween(pvt.Latitude() * 180 / std::numbers::pi, pvt.Longitude() * 180 / std::numbers::pi, ReferenceLat, ReferenceLon), 40);
-            EXPECT_EQ(pvt.WeekNumber(), 2295);
+            EXPECT_EQ(pvt.WeekNumber(), 2295 - 1024); // counted from the rollover of 1999
             EXPECT_GE(pvt.TimeOfWeekMs(), 86400000.0L); // Monday, UTC
             EXPECT_LT(pvt.TimeOfWeekMs(), 86460000.0L);
             EXPECT_EQ(d.DopAndCounts().GpsUsedCount(), std::popcount(d.SolutionStatus().GpsUsedMask()));
@@ -675,7 +675,7 @@ TEST(ReceiverSimulator, Binr2RecordingStartGivesEpochsAndTheStopEndsThem)
             const Binr2Pvt &pvt = d.Pvt();
             EXPECT_EQ(pvt.StatusFlags() & 0xFF, NavFlag::Valid);
             EXPECT_LT(MetresBetween(pvt.Latitude() * 1e-7, pvt.Longitude() * 1e-7, ReferenceLat, ReferenceLon), 40);
-            EXPECT_EQ(pvt.WeekNumber(), 2295);
+            EXPECT_EQ(pvt.WeekNumber(), 2295 - 1024); // counted from the rollover of 1999
             EXPECT_GE(pvt.TimeOfWeekMs(), 86400000u + 18000u); // the satellite scale runs 18 s ahead
             EXPECT_EQ(pvt.GpsUsedCount(), std::popcount(d.UsedSatellites().GpsUsedMask));
             EXPECT_EQ(pvt.GlonassUsedCount(), std::popcount(d.UsedSatellites().GlonassUsedMask));
