@@ -34,6 +34,7 @@ void ToolForm::RepaintIfPending()
 {
     if (!paintPending_)
         return;
+    Compose();
     paintPending_ = false;
     repaint();
 }

@@ -33,6 +33,10 @@ public:
     bool PaintPending() const { return paintPending_; }
 
 protected:
+    // Brings pictures that were only marked as out of date up to date, just
+    // before RepaintIfPending paints: a window that several messages of one
+    // chunk change then draws once.
+    virtual void Compose() {}
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

@@ -120,8 +120,21 @@ void TSNRForm::DrawBar(int index, int snr, int system, int number)
     picture_.SetFont(ToolkitFont(false));
 }
 
+void TSNRForm::RequestBars()
+{
+    barsRequested_ = true;
+    MarkDirty();
+}
+
+void TSNRForm::Compose()
+{
+    if (barsRequested_)
+        DrawBars();
+}
+
 void TSNRForm::DrawBars()
 {
+    barsRequested_ = false;
     DrawGrid();
     const SatelliteTable &table = windows_.VisualForm->Satellites();
     int bar = 0;

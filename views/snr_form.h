@@ -20,6 +20,9 @@ public:
     void DrawBar(int index, int snr, int system, int number);
     // The scale and one bar per non-empty table entry.
     void DrawBars();
+    // DrawBars at the next repaint: the satellite table may change several
+    // times within one chunk of data.
+    void RequestBars();
 
     QLabel *SNRImage;
     QLabel *Label1, *Label2;
@@ -29,10 +32,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void Compose() override;
 
 private:
     void ShowPicture();
 
     Windows &windows_;
     OffscreenBitmap picture_;
+    bool barsRequested_ = false;
 };

@@ -167,7 +167,7 @@ void TVisualForm::UpdateSatellitesGsv(const NmeaSentenceTable &sentence)
     const GsvTalker talker = GsvTalkerOf(sentence);
     const bool bars = windows_.MainForm->SNRCheckBox->isChecked();
     if (gsv_.FinishCycle(talker, satellites_, sky_, bars) && bars)
-        windows_.SNRForm->DrawBars();
+        windows_.SNRForm->RequestBars();
     gsv_.Take(sentence, talker, decoders_.nmea.GlgsvCount() != 0, satellites_, UsedSatellites());
 }
 
@@ -175,7 +175,7 @@ void TVisualForm::UpdateSatellitesBinr()
 {
     FillFromBinr(satellites_, decoders_.binr.SatelliteList(), UsedSatellites());
     if (windows_.MainForm->SNRCheckBox->isChecked())
-        windows_.SNRForm->DrawBars();
+        windows_.SNRForm->RequestBars();
     sky_ = satellites_;
 }
 
@@ -183,7 +183,7 @@ void TVisualForm::UpdateSatellitesBinr2()
 {
     FillFromBinr2(satellites_, decoders_.binr2.SatelliteList(), UsedSatellites());
     if (windows_.MainForm->SNRCheckBox->isChecked())
-        windows_.SNRForm->DrawBars();
+        windows_.SNRForm->RequestBars();
     sky_ = satellites_;
 }
 

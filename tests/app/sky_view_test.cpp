@@ -246,6 +246,7 @@ TEST_F(SkyView, UncheckedSystemIsLeftOutOfTheSkyOnly)
     ShowSky();
     EXPECT_EQ(At(zenith.x(), zenith.y()), black);
     EXPECT_EQ(At(285, 150), glonassRed);
+    program->windows.SNRForm->RepaintIfPending(); // as the dispatch does after each chunk
     const QImage bars = program->windows.SNRForm->SNRImage->pixmap().toImage();
     EXPECT_EQ(QColor(bars.pixel(20, 20)), gpsBlue);
     EXPECT_EQ(QColor(bars.pixel(45, 20)), glonassRed);
@@ -320,6 +321,7 @@ TEST_F(SkyView, PlayedRecordingShowsTheLastFinishedCycle)
     shown = visual->Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(At(zenith.x(), zenith.y()), gpsBlue) << "GPS 7 of the first cycle";
     EXPECT_EQ(At(285, 150), black) << "GPS 12 of the unfinished cycle";
+    program->windows.SNRForm->RepaintIfPending(); // as the dispatch does after each chunk
     const QImage bars = program->windows.SNRForm->SNRImage->pixmap().toImage();
     EXPECT_EQ(QColor(bars.pixel(25 * 10 + 20, 30)), gpsBlue) << "eleventh bar";
     EXPECT_NE(QColor(bars.pixel(25 * 11 + 20, 30)), gpsBlue) << "no twelfth";

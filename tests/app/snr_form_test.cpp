@@ -43,7 +43,11 @@ protected:
         shown = Shown();
     }
 
-    QImage Shown() const { return snr->SNRImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Shown() const
+    {
+        snr->RepaintIfPending(); // as the dispatch does after each chunk
+        return snr->SNRImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     QColor At(int x, int y) const { return QColor(shown.pixel(x, y)); }
 
     bool Has(const QColor &colour, const QRect &box) const
