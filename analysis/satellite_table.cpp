@@ -55,11 +55,15 @@ void SortSatellites(SatelliteTable &table)
             }
 }
 
+// How many entries of a received list the table takes.
+static int EntriesTaken(int listCount)
+{
+    return listCount < 0 ? 0 : listCount < SatelliteTable::Capacity ? listCount : SatelliteTable::Capacity;
+}
+
 void FillFromBinr(SatelliteTable &table, const BinrSatelliteList &list, UsedSatellitesView used)
 {
-    int count = list.count < SatelliteTable::Capacity ? list.count : SatelliteTable::Capacity;
-    if (count < 0)
-        count = 0;
+    const int count = EntriesTaken(list.count);
     for (int i = 0; i < count; ++i) {
         const BinrSatelliteList::Entry &from = list.entries[i];
         SatelliteEntry &to = table.entries[i];
@@ -95,9 +99,7 @@ uint8_t Binr2SystemCode(uint8_t value)
 
 void FillFromBinr2(SatelliteTable &table, const Binr2SatelliteList &list, UsedSatellitesView used)
 {
-    int count = list.count < SatelliteTable::Capacity ? list.count : SatelliteTable::Capacity;
-    if (count < 0)
-        count = 0;
+    const int count = EntriesTaken(list.count);
     for (int i = 0; i < count; ++i) {
         const Binr2SatelliteList::Entry &from = list.entries[i];
         SatelliteEntry &to = table.entries[i];

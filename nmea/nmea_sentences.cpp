@@ -231,6 +231,20 @@ void PrintGsv(NmeaText &out, const List &list, Convert convert)
     }
 }
 
+// A satellite's number in NMEA form: GLONASS + 64, SBAS (code 4) - 87,
+// Galileo (code 8) + 150, any other system as it is. BINR and BINR2 give
+// GLONASS different codes.
+int NmeaSatelliteNumber(int number, uint8_t system, uint8_t glonassCode)
+{
+    if (system == glonassCode)
+        return number + 64;
+    switch (system) {
+    case 4: return number - 87;
+    case 8: return number + 150;
+    default: return number;
+    }
+}
+
 struct GsvFields {
     int number, elevation, azimuth, snr;
 };
@@ -364,14 +378,7 @@ void FormatBinrPorzd(NmeaText &out, const BinrPvtVector &pvt)
 void FormatBinrGsv(NmeaText &out, const BinrSatelliteList &list)
 {
     PrintGsv(out, list, [](const BinrSatelliteList::Entry &e) {
-        int number = e.Number;
-        switch (e.System) {
-        case 2: number += 64; break;
-        case 4: number -= 87; break;
-        case 8: number += 150; break;
-        default: break;
-        }
-        return GsvFields{number, e.Elevation, e.Azimuth, e.SignalToNoise};
+        return GsvFields{NmeaSatelliteNumber(e.Number, e.System, 2), e.Elevation, e.Azimuth, e.SignalToNoise};
     });
 }
 
@@ -446,13 +453,7 @@ void FormatBinr2Porzd(NmeaText &out, const Binr2Pvt &pvt)
 void FormatBinr2Gsv(NmeaText &out, const Binr2SatelliteList &list)
 {
     PrintGsv(out, list, [](const Binr2SatelliteList::Entry &e) {
-        int number = e.Number;
-        switch (e.System) {
-        case 1: number += 64; break;
-        case 4: number -= 87; break;
-        case 8: number += 150; break;
-        default: break;
-        }
-        return GsvFields{number, e.Elevation / 10, e.Azimuth / 10, e.SignalToNoise / 10};
+        return GsvFields{NmeaSatelliteNumber(e.Number, e.System, 1), e.Elevation / 10, e.Azimuth / 10,
+                         e.SignalToNoise / 10};
     });
 }
