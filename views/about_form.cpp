@@ -1,21 +1,6 @@
-#include "small_forms.h"
+#include "about_form.h"
 
 #include <QLabel>
-
-TControlForm::TControlForm(Windows &windows) : ToolForm(QSize(415, 323)), windows_(windows)
-{
-    MakeTitleStrip("CONTROL", QRect(4, 2, 407, 17));
-}
-
-TTimerForm::TTimerForm(Windows &windows) : ToolForm(QSize(196, 71)), windows_(windows)
-{
-    MakeTitleStrip("TIMER", QRect(4, 2, 189, 17));
-}
-
-TOptionsForm::TOptionsForm(Windows &windows) : ToolForm(QSize(132, 71)), windows_(windows)
-{
-    MakeTitleStrip("OPTIONS", QRect(2, 2, 128, 17));
-}
 
 TAboutForm::TAboutForm() : ToolForm(QSize(132, 132))
 {
