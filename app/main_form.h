@@ -14,10 +14,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -133,6 +135,9 @@ private:
     void HandleBinrByte(uint8_t b);
     void HandleBinr2Byte(uint8_t b);
     void RepaintWindows();
+    // The six display windows, in the dispatch's order.
+    std::array<ToolForm *, 6> DisplayForms() const;
+    void ShowHeldFrame();
     QString SideFileName() const;
     int SelectedBaud() const;
     QString PortName() const;
@@ -147,6 +152,9 @@ private:
     Windows &windows_;
     Decoders &decoders_;
     OffscreenBitmap actionBitmap_;
+    // Fast play shows the windows as frames, not after every piece.
+    QElapsedTimer frameClock_;
+    QTimer *heldFrameTimer_ = nullptr;
     std::unique_ptr<SerialLink> serialLink_;
     QPointer<TReadCycle> readCycle_;
     std::vector<QPointer<TReadCycle>> endingCycles_; // told to end, maybe still running

@@ -60,13 +60,42 @@ void TMainForm::CountLineError()
     ErrorBytesLabel->setText(QString::number(ErrorCount));
 }
 
+std::array<ToolForm *, 6> TMainForm::DisplayForms() const
+{
+    return {windows_.PositionForm, windows_.StatisticForm, windows_.SatellitesForm,
+            windows_.VisualForm,   windows_.ProfileForm,   windows_.SNRForm};
+}
+
+// Painting the six windows takes longer than decoding a 2 KB piece, so fast
+// play paints at most one frame per FastPlayFrameMs; a held frame is shown by
+// the next piece after that time, by a timer when no piece follows, or by
+// the next change of mode.
 void TMainForm::RepaintWindows()
 {
+    constexpr int FastPlayFrameMs = 20;
     RepaintIfPending();
-    ToolForm *forms[] = {windows_.PositionForm, windows_.StatisticForm, windows_.SatellitesForm,
-                         windows_.VisualForm,   windows_.ProfileForm,   windows_.SNRForm};
-    for (ToolForm *form : forms)
+    if (RecorderMode == ModeFastPlay && frameClock_.isValid() && frameClock_.elapsed() < FastPlayFrameMs) {
+        for (ToolForm *form : DisplayForms())
+            form->HoldPaints();
+        if (!heldFrameTimer_) {
+            heldFrameTimer_ = new QTimer(this);
+            heldFrameTimer_->setSingleShot(true);
+            connect(heldFrameTimer_, &QTimer::timeout, this, &TMainForm::ShowHeldFrame);
+        }
+        if (!heldFrameTimer_->isActive())
+            heldFrameTimer_->start(FastPlayFrameMs);
+        return;
+    }
+    ShowHeldFrame();
+}
+
+void TMainForm::ShowHeldFrame()
+{
+    frameClock_.start();
+    for (ToolForm *form : DisplayForms()) {
+        form->ReleasePaints();
         form->RepaintIfPending();
+    }
 }
 
 void TMainForm::HandleNmeaByte(uint8_t b)

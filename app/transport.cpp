@@ -98,6 +98,8 @@ void TMainForm::SetMode(uint32_t mode)
         QApplication::setApplicationDisplayName(title);
     }
     ActionImage->setPixmap(QPixmap::fromImage(actionBitmap_.Image()));
+    if (heldFrameTimer_) // a frame held by fast play shows now
+        ShowHeldFrame();
 }
 
 void TMainForm::SetControlStates(uint32_t mode)

@@ -1,5 +1,6 @@
 #include "tool_form.h"
 
+#include "fitted_label.h"
 #include "toolkit_font.h"
 
 #include <QEvent>
@@ -37,6 +38,19 @@ void ToolForm::RepaintIfPending()
     Compose();
     paintPending_ = false;
     repaint();
+}
+
+void ToolForm::HoldPaints() { setUpdatesEnabled(false); }
+
+void ToolForm::ReleasePaints()
+{
+    if (updatesEnabled())
+        return;
+    setUpdatesEnabled(true);
+    for (FittedLabel *label : findChildren<FittedLabel *>())
+        label->Fit();
+    paintPending_ = true;
+    RepaintIfPending();
 }
 
 // Checked here rather than in paintEvent so that subclasses that paint on

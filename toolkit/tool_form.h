@@ -31,6 +31,11 @@ public:
     // Paints now, but only when something was marked since the last paint.
     void RepaintIfPending();
     bool PaintPending() const { return paintPending_; }
+    // While paints are held the window ignores updates (its children's too);
+    // MarkDirty still records a change for Compose. Releasing paints the
+    // whole window at once when it was held.
+    void HoldPaints();
+    void ReleasePaints();
 
 protected:
     // Brings pictures that were only marked as out of date up to date, just

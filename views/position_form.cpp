@@ -6,6 +6,7 @@
 #include "satellites_form.h"
 #include "statistic_form.h"
 #include "tone_output.h"
+#include "fitted_label.h"
 #include "toolkit_font.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 namespace {
 
 const QColor Black(0, 0, 0), Red(255, 0, 0);
-constexpr int LabelHeight = 13;
 
 // The toolkit font in its condensed face: the toolkit's sans serif is wider
 // than the design's, and at full width the values that grow to the left
@@ -43,30 +43,15 @@ constexpr float LimitGsa = 999.0f;
 
 QString Latin1(const char *text) { return QString::fromLatin1(text); }
 
-// A label sizes itself to its text: a left-aligned one keeps its left edge
-// and grows to the right, a right-aligned one keeps its right edge and grows
-// to the left. An empty text is as wide as one blank.
-void SetText(QLabel *label, const QString &text)
+FittedLabel *MakeLabel(QWidget *parent, const char *text, int x, int y, int width, bool bold,
+                       Qt::Alignment alignment = Qt::AlignLeft)
 {
-    label->setText(text);
-    const int width = label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
-    const QRect old = label->geometry();
-    const int left = (label->alignment() & Qt::AlignRight) ? old.x() + old.width() - width : old.x();
-    label->setGeometry(left, old.y(), width, LabelHeight);
-}
-
-QLabel *MakeLabel(QWidget *parent, const char *text, int x, int y, int width, bool bold,
-                  Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(LabelFont(bold));
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setGeometry(x, y, width, LabelHeight);
+    auto *label = new FittedLabel(parent, LabelFont(bold), alignment);
+    label->setGeometry(x, y, width, FittedLabel::Height);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Black);
     label->setPalette(palette);
-    SetText(label, Latin1(text));
+    label->SetText(Latin1(text));
     return label;
 }
 
@@ -259,7 +244,7 @@ void TPositionForm::SoundAlert()
 void TPositionForm::ShowOld()
 {
     SetColour(StatusLabel, Red);
-    SetText(StatusLabel, "OLD");
+    StatusLabel->SetText("OLD");
     SoundAlert();
 }
 
@@ -271,13 +256,13 @@ void TPositionForm::ShowBinaryStatus(uint8_t status)
     }
     SetColour(StatusLabel, Black);
     if (status & 0x20) {
-        SetText(StatusLabel, "CORR");
+        StatusLabel->SetText("CORR");
         return;
     }
     QString text = (status & 0x02) ? "2D" : "3D";
     if (status & 0x08)
         text += " diff";
-    SetText(StatusLabel, text);
+    StatusLabel->SetText(text);
 }
 
 void TPositionForm::ShowVelocity(double north, double east)
@@ -285,7 +270,7 @@ void TPositionForm::ShowVelocity(double north, double east)
     const float n = float(north);
     const float e = float(east);
     const float speed = float(std::sqrt(double(n) * n + double(e) * e));
-    SetText(SpeedLabel, SpeedText(speed * 3.6));
+    SpeedLabel->SetText(SpeedText(speed * 3.6));
     float course = 0;
     if (n != 0 || e != 0) {
         double degrees = std::atan2(double(e), double(n)) * 180 * (1 / Pi);
@@ -293,7 +278,7 @@ void TPositionForm::ShowVelocity(double north, double east)
             degrees += 360;
         course = float(degrees);
     }
-    SetText(CourseLabel, CourseText(course));
+    CourseLabel->SetText(CourseText(course));
 }
 
 bool TPositionForm::ObsChecked() const
@@ -311,15 +296,15 @@ void TPositionForm::UpdateBinr()
     const BinrPvtVector &pvt = decoders_.binr.PvtVector();
     const BinrDopAndCounts &dop = decoders_.binr.DopAndCounts();
 
-    SetText(LatLabel, Latin1(LatitudeText(pvt.Latitude()).c_str()));
-    SetText(LonLabel, Latin1(LongitudeText(pvt.Longitude()).c_str()));
-    SetText(AltLabel, HeightText(pvt.Height()));
-    SetText(rms2DLabel, Limited(pvt.RmsError(), Limit999));
+    LatLabel->SetText(Latin1(LatitudeText(pvt.Latitude()).c_str()));
+    LonLabel->SetText(Latin1(LongitudeText(pvt.Longitude()).c_str()));
+    AltLabel->SetText(HeightText(pvt.Height()));
+    rms2DLabel->SetText(Limited(pvt.RmsError(), Limit999));
     ShowVelocity(pvt.VelocityNorth(), pvt.VelocityEast());
-    SetText(HDOPLabel, Limited(dop.Hdop(), Limit99));
-    SetText(VDOPLabel, Limited(dop.Vdop(), Limit99));
-    SetText(GPSLabel, IntText(dop.GpsUsedCount()));
-    SetText(GLNLabel, IntText(dop.GlonassUsedCount()));
+    HDOPLabel->SetText(Limited(dop.Hdop(), Limit99));
+    VDOPLabel->SetText(Limited(dop.Vdop(), Limit99));
+    GPSLabel->SetText(IntText(dop.GpsUsedCount()));
+    GLNLabel->SetText(IntText(dop.GlonassUsedCount()));
 
     // The nearest whole second, in extended precision with the 64-bit
     // constant 0.001 (slightly above a thousandth, so 86 399 500 ms rounds up
@@ -333,8 +318,8 @@ void TPositionForm::UpdateBinr()
         seconds = INT32_MIN;
     else if (rounded == rounded)
         seconds = int32_t(rounded);
-    SetText(UTCLabel, Latin1(TimeOfDayText(seconds).c_str()));
-    SetText(DateLabel, Latin1(DateText(seconds, pvt.WeekNumber()).c_str()));
+    UTCLabel->SetText(Latin1(TimeOfDayText(seconds).c_str()));
+    DateLabel->SetText(Latin1(DateText(seconds, pvt.WeekNumber()).c_str()));
 
     ShowBinaryStatus(pvt.NavStatus());
     MarkDirty();
@@ -344,13 +329,13 @@ void TPositionForm::UpdateBinr2()
 {
     const Binr2Pvt &pvt = decoders_.binr2.Pvt();
 
-    SetText(LatLabel, Latin1(LatitudeText(pvt.Latitude() * 1e-7 * Pi * (1.0 / 180)).c_str()));
-    SetText(LonLabel, Latin1(LongitudeText(pvt.Longitude() * 1e-7 * Pi * (1.0 / 180)).c_str()));
-    SetText(AltLabel, HeightText(pvt.Height() * 0.01));
+    LatLabel->SetText(Latin1(LatitudeText(pvt.Latitude() * 1e-7 * Pi * (1.0 / 180)).c_str()));
+    LonLabel->SetText(Latin1(LongitudeText(pvt.Longitude() * 1e-7 * Pi * (1.0 / 180)).c_str()));
+    AltLabel->SetText(HeightText(pvt.Height() * 0.01));
     const double a = pvt.RmsErrorA() * 0.1;
     const double b = pvt.RmsErrorB() * 0.1;
     const float rms = float(std::sqrt(a * a + b * b));
-    SetText(rms2DLabel, Limited(rms, Limit999));
+    rms2DLabel->SetText(Limited(rms, Limit999));
     ShowVelocity(pvt.VelocityNorth() * 0.01, pvt.VelocityEast() * 0.01);
     // Tenths in an unsigned byte: up to 100 (10.0), else "****".
     auto tenths = [](uint8_t value) {
@@ -360,15 +345,15 @@ void TPositionForm::UpdateBinr2()
         std::snprintf(text, sizeof text, "%.1f", value * 0.1);
         return Latin1(text);
     };
-    SetText(HDOPLabel, tenths(pvt.Hdop()));
-    SetText(VDOPLabel, tenths(pvt.Vdop()));
-    SetText(GPSLabel, IntText(pvt.GpsUsedCount()));
-    SetText(GLNLabel, IntText(pvt.GlonassUsedCount()));
-    SetText(GLLLabel, IntText(pvt.GalileoUsedCount()));
+    HDOPLabel->SetText(tenths(pvt.Hdop()));
+    VDOPLabel->SetText(tenths(pvt.Vdop()));
+    GPSLabel->SetText(IntText(pvt.GpsUsedCount()));
+    GLNLabel->SetText(IntText(pvt.GlonassUsedCount()));
+    GLLLabel->SetText(IntText(pvt.GalileoUsedCount()));
 
     const int32_t seconds = int32_t(pvt.TimeOfWeekMs() / 1000u);
-    SetText(UTCLabel, Latin1(TimeOfDayText(seconds).c_str()));
-    SetText(DateLabel, Latin1(DateText(seconds, pvt.WeekNumber()).c_str()));
+    UTCLabel->SetText(Latin1(TimeOfDayText(seconds).c_str()));
+    DateLabel->SetText(Latin1(DateText(seconds, pvt.WeekNumber()).c_str()));
 
     ShowBinaryStatus(uint8_t(pvt.StatusFlags() & 0xFF));
     MarkDirty();
@@ -392,18 +377,16 @@ void TPositionForm::UpdateNmea()
     const int shift = source == Source::Rmc ? 1 : 0;
 
     // 2. Time.
-    SetText(UTCLabel, Pairs(Field(fix, 1), ':'));
+    UTCLabel->SetText(Pairs(Field(fix, 1), ':'));
     // 3, 4. Latitude and longitude.
-    SetText(LatLabel,
-            Latin1(LatitudeText(NmeaAngle(Field(fix, 2 + shift), 2, Field(fix, 3 + shift), 'S')).c_str()));
-    SetText(LonLabel,
-            Latin1(LongitudeText(NmeaAngle(Field(fix, 4 + shift), 3, Field(fix, 5 + shift), 'W')).c_str()));
+    LatLabel->SetText(Latin1(LatitudeText(NmeaAngle(Field(fix, 2 + shift), 2, Field(fix, 3 + shift), 'S')).c_str()));
+    LonLabel->SetText(Latin1(LongitudeText(NmeaAngle(Field(fix, 4 + shift), 3, Field(fix, 5 + shift), 'W')).c_str()));
     // 5. Height; 6. HDOP.
     if (source == Source::Rmc) {
-        SetText(AltLabel, HeightText(0));
+        AltLabel->SetText(HeightText(0));
     } else {
-        SetText(AltLabel, HeightText(LeadingDecimal(Field(fix, 9))));
-        SetText(HDOPLabel, Limited(float(LeadingDecimal(Field(fix, 8))), Limit99));
+        AltLabel->SetText(HeightText(LeadingDecimal(Field(fix, 9))));
+        HDOPLabel->SetText(Limited(float(LeadingDecimal(Field(fix, 8))), Limit99));
     }
 
     // 7. State.
@@ -420,20 +403,20 @@ void TPositionForm::UpdateNmea()
     }
 
     // 8. Date; 9. speed and course, always from RMC.
-    SetText(DateLabel, Pairs(Field(rmc, 9), '.'));
-    SetText(SpeedLabel, SpeedText(float(LeadingDecimal(Field(rmc, 7)) * 1.852)));
-    SetText(CourseLabel, CourseText(float(LeadingDecimal(Field(rmc, 8)))));
+    DateLabel->SetText(Pairs(Field(rmc, 9), '.'));
+    SpeedLabel->SetText(SpeedText(float(LeadingDecimal(Field(rmc, 7)) * 1.852)));
+    CourseLabel->SetText(CourseText(float(LeadingDecimal(Field(rmc, 8)))));
 
     // 10. Dilutions of the GSA sentence: the field before the last and the last.
     if (gsa.count > 0) {
         const int n = gsa.count;
         if (reader.GgaCount() == 0)
-            SetText(HDOPLabel, Limited(float(LeadingDecimal(Field(gsa, n - 2))), LimitGsa));
-        SetText(VDOPLabel, Limited(float(LeadingDecimal(Field(gsa, n - 1))), LimitGsa));
+            HDOPLabel->SetText(Limited(float(LeadingDecimal(Field(gsa, n - 2))), LimitGsa));
+        VDOPLabel->SetText(Limited(float(LeadingDecimal(Field(gsa, n - 1))), LimitGsa));
     }
 
     // 11. rms2D of the kept $PORZD sentence.
-    SetText(rms2DLabel, Limited(LeadingDecimal(Field(reader.PorzdTable(), 2)), Limit999));
+    rms2DLabel->SetText(Limited(LeadingDecimal(Field(reader.PorzdTable(), 2)), Limit999));
 
     // 12. Satellites of the satellites window's list.
     NmeaGpsCount = 0;
@@ -445,8 +428,8 @@ void TPositionForm::UpdateNmea()
             else if (s.system == SystemGlonass)
                 ++NmeaGlonassCount;
         }
-    SetText(GPSLabel, IntText(NmeaGpsCount));
-    SetText(GLNLabel, IntText(NmeaGlonassCount));
+    GPSLabel->SetText(IntText(NmeaGpsCount));
+    GLNLabel->SetText(IntText(NmeaGlonassCount));
 
     // 13, 14. Fix dimension and status.
     const bool twoD = LeadingInteger(Field(gsa, 2)) == 2;
@@ -456,27 +439,27 @@ void TPositionForm::UpdateNmea()
         break;
     case 1:
         SetColour(StatusLabel, Black);
-        SetText(StatusLabel, twoD ? "2D" : "3D");
+        StatusLabel->SetText(twoD ? "2D" : "3D");
         break;
     case 2:
         SetColour(StatusLabel, Black);
-        SetText(StatusLabel, twoD ? "2D diff" : "3D diff");
+        StatusLabel->SetText(twoD ? "2D diff" : "3D diff");
         break;
     case 4:
         SetColour(StatusLabel, Black);
-        SetText(StatusLabel, "RTK fix");
+        StatusLabel->SetText("RTK fix");
         break;
     case 5:
         SetColour(StatusLabel, Black);
-        SetText(StatusLabel, "RTK flt");
+        StatusLabel->SetText("RTK flt");
         break;
     case 6:
         SetColour(StatusLabel, Red);
-        SetText(StatusLabel, ObsChecked() ? "OLD" : "DR");
+        StatusLabel->SetText(ObsChecked() ? "OLD" : "DR");
         break;
     default:
         SetColour(StatusLabel, Red);
-        SetText(StatusLabel, "Undef");
+        StatusLabel->SetText("Undef");
         break;
     }
     MarkDirty();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QLabel;
+class FittedLabel;
 
 class TPositionForm : public ToolForm {
     Q_OBJECT
@@ -22,11 +23,11 @@ public:
 
     // Controls, with the names of the window design.
     QLabel *StaticText1;
-    QLabel *LatLabel, *LonLabel, *AltLabel;
-    QLabel *rms2DLabel, *HDOPLabel, *VDOPLabel;
-    QLabel *SpeedLabel, *CourseLabel;
-    QLabel *GPSLabel, *GLNLabel, *GLLLabel;
-    QLabel *UTCLabel, *DateLabel, *StatusLabel;
+    FittedLabel *LatLabel, *LonLabel, *AltLabel;
+    FittedLabel *rms2DLabel, *HDOPLabel, *VDOPLabel;
+    FittedLabel *SpeedLabel, *CourseLabel;
+    FittedLabel *GPSLabel, *GLNLabel, *GLLLabel;
+    FittedLabel *UTCLabel, *DateLabel, *StatusLabel;
 
     // GPS and GLONASS satellites used in the NMEA solution, counted afresh
     // from the satellites window's list on each NMEA update.

@@ -1,6 +1,7 @@
 #include "satellites_form.h"
 
 #include "decoders.h"
+#include "fitted_label.h"
 #include "toolkit_font.h"
 
 #include <QLabel>
@@ -13,7 +14,6 @@ namespace {
 const QColor Black(0, 0, 0), Red(255, 0, 0);
 // A disabled status word is drawn grey, as the toolkit greys disabled text.
 const QColor Grey(128, 128, 128);
-constexpr int LabelHeight = 13;
 
 // The toolkit font in its condensed face: the toolkit's sans serif is wider
 // than the design's, and at full width the values that grow to the left
@@ -26,30 +26,18 @@ QFont LabelFont(bool bold)
     return font;
 }
 
-// A label sizes itself to its text and keeps its left edge; an empty text is
-// as wide as one blank.
-void SetText(QLabel *label, const QString &text)
+FittedLabel *MakeLabel(QWidget *parent, const char *name, const char *text, int x, int y, bool bold,
+                       const QColor &colour = Black)
 {
-    label->setText(text);
-    const int width = label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
-    label->resize(width, LabelHeight);
-}
-
-QLabel *MakeLabel(QWidget *parent, const char *name, const char *text, int x, int y, bool bold,
-                  const QColor &colour = Black)
-{
-    auto *label = new QLabel(parent);
+    auto *label = new FittedLabel(parent, LabelFont(bold), Qt::AlignLeft);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(LabelFont(bold));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->move(x, y);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Active, QPalette::WindowText, colour);
     palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, Grey);
     label->setPalette(palette);
-    SetText(label, QString::fromLatin1(text));
+    label->SetText(QString::fromLatin1(text));
     return label;
 }
 
@@ -96,7 +84,7 @@ TSatellitesForm::TSatellitesForm(Windows &windows, const Decoders &decoders)
     MakeLabel(this, "GLLCaption", "GLL:", 8, 56, false);
 
     struct Word {
-        QLabel **label;
+        FittedLabel **label;
         const char *name;
         const char *caption;
         int x;
@@ -129,8 +117,8 @@ void TSatellitesForm::ClearStatus()
     for (QLabel *word : {obsLabel, _2dLabel, _1dLabel, rtcmLabel, raimLabel, rsLabel, extLabel, anomLabel, gpsLabel,
                          glnLabel, sbasLabel, gllLabel, dsbasLabel, rmsLabel})
         word->setEnabled(false);
-    for (QLabel *row : {GPSnumLabel, BadGPSnumLabel, GLNnumLabel, BadGLNnumLabel, GLLnumLabel, BadGLLnumLabel})
-        SetText(row, QString());
+    for (FittedLabel *row : {GPSnumLabel, BadGPSnumLabel, GLNnumLabel, BadGLNnumLabel, GLLnumLabel, BadGLLnumLabel})
+        row->SetText(QString());
     UsedSatelliteList.Clear();
     MarkDirty();
 }
@@ -186,10 +174,10 @@ void TSatellitesForm::UpdateBinr()
         else
             badGlonass.Append(n - 64);
     }
-    SetText(GPSnumLabel, gps.Text());
-    SetText(GLNnumLabel, glonass.Text());
-    SetText(BadGPSnumLabel, badGps.Text());
-    SetText(BadGLNnumLabel, badGlonass.Text());
+    GPSnumLabel->SetText(gps.Text());
+    GLNnumLabel->SetText(glonass.Text());
+    BadGPSnumLabel->SetText(badGps.Text());
+    BadGLNnumLabel->SetText(badGlonass.Text());
     PlaceBadLabels(false);
 }
 
@@ -227,12 +215,12 @@ void TSatellitesForm::UpdateBinr2()
         if ((has & Binr2UsedSatellites::HasGalileoRejected) && (gllRejected & bit))
             badGll.Append(k + 1);
     }
-    SetText(GPSnumLabel, gps.Text());
-    SetText(GLNnumLabel, glonass.Text());
-    SetText(GLLnumLabel, gll.Text());
-    SetText(BadGPSnumLabel, badGps.Text());
-    SetText(BadGLNnumLabel, badGlonass.Text());
-    SetText(BadGLLnumLabel, badGll.Text());
+    GPSnumLabel->SetText(gps.Text());
+    GLNnumLabel->SetText(glonass.Text());
+    GLLnumLabel->SetText(gll.Text());
+    BadGPSnumLabel->SetText(badGps.Text());
+    BadGLNnumLabel->SetText(badGlonass.Text());
+    BadGLLnumLabel->SetText(badGll.Text());
     PlaceBadLabels(true);
 }
 
@@ -249,8 +237,8 @@ void TSatellitesForm::UpdateNmeaGsa()
             else if (s.system == SystemGlonass)
                 glonass.Append(s.number);
         }
-        SetText(GPSnumLabel, gps.Text());
-        SetText(GLNnumLabel, glonass.Text());
+        GPSnumLabel->SetText(gps.Text());
+        GLNnumLabel->SetText(glonass.Text());
         PlaceBadLabels(false);
         UsedSatelliteList.Clear();
     }

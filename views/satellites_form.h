@@ -6,6 +6,7 @@
 #include "windows.h"
 
 class QLabel;
+class FittedLabel;
 
 class TSatellitesForm : public ToolForm {
     Q_OBJECT
@@ -27,11 +28,11 @@ public:
 
     // Controls, with the names of the window design.
     QLabel *StaticText1;
-    QLabel *obsLabel, *_2dLabel, *_1dLabel, *rtcmLabel, *raimLabel, *rsLabel, *extLabel, *anomLabel;
-    QLabel *gpsLabel, *glnLabel, *sbasLabel, *gllLabel, *dsbasLabel, *rmsLabel;
-    QLabel *GPSnumLabel, *BadGPSnumLabel;
-    QLabel *GLNnumLabel, *BadGLNnumLabel;
-    QLabel *GLLnumLabel, *BadGLLnumLabel;
+    FittedLabel *obsLabel, *_2dLabel, *_1dLabel, *rtcmLabel, *raimLabel, *rsLabel, *extLabel, *anomLabel;
+    FittedLabel *gpsLabel, *glnLabel, *sbasLabel, *gllLabel, *dsbasLabel, *rmsLabel;
+    FittedLabel *GPSnumLabel, *BadGPSnumLabel;
+    FittedLabel *GLNnumLabel, *BadGLNnumLabel;
+    FittedLabel *GLLnumLabel, *BadGLLnumLabel;
 
 private:
     // Enables the status words whose bits are set.

@@ -1,5 +1,8 @@
 #include "program_fixture.h"
 #include "epoch_streams.h"
+#include "fitted_label.h"
+#include "position_form.h"
+#include "satellites_form.h"
 
 #include <cstdlib>
 
@@ -87,6 +90,35 @@ TEST_P(Playback, PlaysToTheEndAndWritesTheSideFile)
         EXPECT_GT(side.size(), 1000u);
         EXPECT_EQ(side, ConvertedByTool(recording.file, recording.toolProtocol));
     }
+}
+
+// Fast play paints frames, not every piece: when it ends the windows show
+// the last state, their labels measured to their texts.
+TEST_F(ProgramTest, FastPlayEndsWithTheWindowsUpToDate)
+{
+    EpochStreams streams;
+    ByteStream stream;
+    for (int e = 0; e < 2000; ++e)
+        streams.AppendBinr2Epoch(stream, e);
+    WriteFile("rgfile.b2", stream);
+    TMainForm &main = Start();
+    main.ProtComboBox->setCurrentIndex(ProtocolBinr2);
+    main.ProtComboBoxChange(main.ProtComboBox);
+    main.FileLabel->setText("rgfile.b2");
+    main.PositionCheckBox->click();
+    main.SatellitesCheckBox->click();
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForStop());
+
+    const QWidget *forms[] = {program->windows.PositionForm, program->windows.SatellitesForm};
+    for (const QWidget *form : forms) {
+        EXPECT_TRUE(form->updatesEnabled());
+        for (const FittedLabel *label : form->findChildren<FittedLabel *>()) {
+            const QString text = label->text().isEmpty() ? QStringLiteral(" ") : label->text();
+            EXPECT_EQ(label->width(), label->fontMetrics().horizontalAdvance(text)) << label->text().toStdString();
+        }
+    }
+    EXPECT_NE(program->windows.PositionForm->UTCLabel->text(), "00:00:00");
 }
 
 INSTANTIATE_TEST_SUITE_P(

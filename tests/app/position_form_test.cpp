@@ -10,6 +10,8 @@
 #include "statistic_form.h"
 
 #include <QCheckBox>
+#include "fitted_label.h"
+
 #include <QLabel>
 
 #include <gtest/gtest.h>
