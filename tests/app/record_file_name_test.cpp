@@ -1,11 +1,16 @@
-// The free numbered name of a new recording, and its side file's name.
+// The free numbered name of a new recording, its side file's name, and the record file.
 
+#include "record_file.h"
 #include "record_file_name.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +53,38 @@ TEST(SideFileName, TakesTheNameUpToTheFirstDot)
     EXPECT_EQ(SideFileNameOf("SIM-1_c.b2"), "SIM-1_c.nme");
     EXPECT_EQ(SideFileNameOf("a.b.dat"), "a.nme");
     EXPECT_EQ(SideFileNameOf("record"), "record.nme");
+}
+
+} // namespace
+
+namespace {
+
+// The record file never opens a file that is there already, and the
+// reopening never makes a new file in place of one that has gone.
+TEST(RawRecordFile, NeverTruncatesAndReopensOnlyTheSameFile)
+{
+    const std::string path = testing::TempDir() + "talvenor_record_file_" + std::to_string(::getpid());
+    std::remove(path.c_str());
+    RawRecordFile file;
+    ASSERT_EQ(file.Create(path), 0);
+    const uint8_t bytes[3] = {1, 2, 3};
+    EXPECT_EQ(file.Write(bytes, 3), 3u);
+    EXPECT_EQ(file.Reopen(), 0);
+    EXPECT_EQ(file.Write(bytes, 2), 2u);
+    EXPECT_EQ(file.Close(), 0);
+
+    RawRecordFile again;
+    EXPECT_EQ(again.Create(path), EEXIST);
+    std::ifstream in(path, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, std::string("\1\2\3\1\2", 5)) << "appended after the reopening, nothing truncated";
+
+    ASSERT_EQ(file.Create(path + "_gone"), 0);
+    std::remove((path + "_gone").c_str());
+    EXPECT_EQ(file.Reopen(), ENOENT);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Write(bytes, 3), 0u);
+    std::remove(path.c_str());
 }
 
 } // namespace
