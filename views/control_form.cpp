@@ -117,8 +117,11 @@ TControlForm::TControlForm(Windows &windows) : ToolForm(QSize(415, 323)), window
         {PVTSetSpeedButton, &TControlForm::PVTSetSpeedButtonClick},
         {NMEASendButton, &TControlForm::NMEASendButtonClick},
     };
-    for (const auto &[button, handler] : handlers)
+    for (const auto &entry : handlers) {
+        FlatSpeedButton *button = entry.first;
+        void (TControlForm::*handler)(QObject *) = entry.second;
         connect(button, &QToolButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+    }
 }
 
 void TControlForm::Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDownButton button)
