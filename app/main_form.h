@@ -167,6 +167,7 @@ private:
     QString startupArgument_;
     bool shown_ = false;
     bool sideFileSkipped_ = false; // the side file's name was the played file's
+    bool stoppingRecording_ = false; // the recording stop takes in the last chunks
     bool dragging_ = false;
     QPoint dragStart_;
 };

@@ -119,6 +119,14 @@ void TMainForm::ConfigureReceiverForRecording()
 // Each chunk received in REC goes to the record file whole and at once.
 void TMainForm::RecordChunk(const uint8_t *bytes, int32_t length)
 {
+    if (stoppingRecording_) {
+        // The last chunks, taken in during the stop: the stop reports for itself.
+        if (RecordFile.IsOpen() && RecordFile.Write(bytes, size_t(length)) != size_t(length)) {
+            InfoLabel->setText(RecordFailureText(RecordFile.Error()));
+            RecordFile.Close();
+        }
+        return;
+    }
     InfoLabel->setText("Receive...");
     int error = 0;
     if (RecordFile.Write(bytes, size_t(length)) != size_t(length))
@@ -131,21 +139,28 @@ void TMainForm::RecordChunk(const uint8_t *bytes, int32_t length)
     StopButtonClick(nullptr);
 }
 
+// The wait after the stop commands takes in what the receiver still sends:
+// a chunk left waiting in the reader's hand-over would arrive after the stop
+// and be lost to the recording.
 QString TMainForm::StopRecording()
 {
+    stoppingRecording_ = true;
     if (ProtocolKind == ProtocolBinr) {
         SendBinrCommand(*serialLink_, 0x0E, nullptr, 0);
         const uint8_t off = 0x00;
         if (RawDataCheckBox->isChecked())
             SendBinrCommand(*serialLink_, 0x0C, &off, 1);
-        Wait(200);
+        serialLink_->ServeReader(200);
         decoders_.writer.Close();
     } else if (ProtocolKind == ProtocolBinr2) {
         static const uint8_t stop[5] = {0x01, 0x00, 0xFF, 0x00, 0x00};
         SendBinr2Command(*serialLink_, stop, 5);
-        Wait(200);
+        serialLink_->ServeReader(200);
         decoders_.writer.Close();
+    } else {
+        serialLink_->ServeReader(0);
     }
+    stoppingRecording_ = false;
     WatchTimer->stop();
     ControlCheckBox->setChecked(false);
     ShowWindowFor(ControlCheckBox);

@@ -135,6 +135,33 @@ TEST_F(RecordingTest, PortThatDoesNotOpenLeavesTheNewFileClosed)
     EXPECT_EQ(main.FileLabel->text(), "rgfile_n01.nme");
 }
 
+// Stop pressed while the reader holds a chunk it has read, waiting for the
+// user-interface thread: that chunk and what follows until the receiver
+// stops still go into the file.
+TEST_F(RecordingTest, StopTakesInTheChunksTheReaderHasRead)
+{
+    TMainForm &main = StartWithSimulator(ProtocolBinr, 10);
+    Record();
+    ASSERT_TRUE(ServeUntil([&] { return main.ReceivedBytes > 2000; }));
+    sim->SetFault(SimFault::Silence);
+    Serve(300);
+    TakeSent();
+    ASSERT_EQ(main.ReceivedBytes, int64_t(sent.size())) << "all taken in before the burst";
+    const size_t before = sent.size();
+    sim->SetFault(SimFault::None);
+    while (sent.size() < before + 500) { // no events served: the reader waits in its hand-over
+        usleep(10000);
+        TakeSent();
+    }
+    sim->SetFault(SimFault::Silence);
+    usleep(100000);
+    main.StopButtonClick(main.StopButton);
+    TakeSent();
+    const Bytes recorded = ReadBytes(main.FileLabel->text().toStdString());
+    EXPECT_EQ(recorded.size(), sent.size());
+    EXPECT_TRUE(recorded == sent) << "the record file differs from the stream";
+}
+
 // The file size limit makes the record file full after `limit` bytes.
 TEST_F(RecordingTest, FullDiskStopsWithEverythingWrittenBeforeOnDisk)
 {
