@@ -10,7 +10,7 @@ int RawRecordFile::Create(const std::string &path)
     error_ = 0;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0)
-        return error_ = errno;
+        return Fail(errno);
     path_ = path;
     return 0;
 }
@@ -18,7 +18,7 @@ int RawRecordFile::Create(const std::string &path)
 size_t RawRecordFile::Write(const uint8_t *bytes, size_t count)
 {
     if (fd_ < 0) {
-        error_ = EBADF;
+        Fail(EBADF);
         return 0;
     }
     size_t done = 0;
@@ -29,7 +29,7 @@ size_t RawRecordFile::Write(const uint8_t *bytes, size_t count)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            error_ = n < 0 ? errno : ENOSPC;
+            Fail(n < 0 ? errno : ENOSPC);
             break;
         }
     }
@@ -42,7 +42,7 @@ int RawRecordFile::Reopen()
         return result;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd_ < 0)
-        return error_ = errno;
+        return Fail(errno);
     return 0;
 }
 
@@ -54,6 +54,13 @@ int RawRecordFile::Close()
     const int result = ::close(fd_);
     fd_ = -1;
     if (result != 0 && errno != EINTR)
-        return error_ = errno;
+        return Fail(errno);
     return 0;
+}
+
+int RawRecordFile::Fail(int error)
+{
+    if (error_ == 0)
+        error_ = error;
+    return error;
 }

@@ -27,9 +27,12 @@ public:
     int Close();
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The errno value of the first failure since Create; 0 when none.
     int Error() const { return error_; }
 
 private:
+    int Fail(int error); // keeps the first; returns error
+
     int fd_ = -1;
     int error_ = 0;
     std::string path_;

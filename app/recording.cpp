@@ -120,11 +120,9 @@ void TMainForm::ConfigureReceiverForRecording()
 void TMainForm::RecordChunk(const uint8_t *bytes, int32_t length)
 {
     if (stoppingRecording_) {
-        // The last chunks, taken in during the stop: the stop reports for itself.
-        if (RecordFile.IsOpen() && RecordFile.Write(bytes, size_t(length)) != size_t(length)) {
-            InfoLabel->setText(RecordFailureText(RecordFile.Error()));
+        // The last chunks, taken in during the stop; a failure shows when the stop ends.
+        if (RecordFile.IsOpen() && RecordFile.Write(bytes, size_t(length)) != size_t(length))
             RecordFile.Close();
-        }
         return;
     }
     InfoLabel->setText("Receive...");
@@ -168,7 +166,8 @@ QString TMainForm::StopRecording()
     serialLink_->ClosePort();
     // A failed close can lose what the file system still held (a network or
     // quota-bound file system reports it only here).
-    const int error = RecordFile.Close();
+    RecordFile.Close();
+    const int error = RecordFile.Error(); // the first failure of this recording, if any
     return error == 0 ? QString() : RecordFailureText(error);
 }
 
