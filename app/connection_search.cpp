@@ -6,6 +6,10 @@
 #include "device_file_name.h"
 #include "main_form.h"
 #include "serial_link.h"
+#include "tone_output.h"
+
+#include <QApplication>
+#include <QThread>
 
 namespace {
 constexpr int LastStep = 10; // also: the receiver switched, its version is awaited
@@ -127,4 +131,26 @@ void TMainForm::ConnectionSucceeded(const QString &fileExtension)
         SynchroTimer->stop();
     }
     StopButtonClick(nullptr);
+    if (ResumeRecording) {
+        QThread::msleep(500);
+        RecordButtonClick(nullptr);
+    }
+}
+
+// The recording watchdog: three ticks without data end the recording, and
+// the search runs to record on as soon as the receiver is found again.
+void TMainForm::WatchTimerTimer()
+{
+    if (RecorderMode != ModeRecord)
+        return;
+    if (++SilentTicks < 3)
+        return;
+    ResumeRecording = true;
+    StopButtonClick(nullptr);
+    if (soundEnabled) {
+        PlayTone(1000, 100);
+        QApplication::beep();
+    }
+    QThread::msleep(500);
+    SynchroButtonClick(nullptr);
 }

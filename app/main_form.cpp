@@ -171,12 +171,8 @@ void TMainForm::BuildControls()
     connect(PauseButton, &QToolButton::clicked, this, [this] { PauseButtonClick(PauseButton); });
     connect(StopButton, &QToolButton::clicked, this, [this] { StopButtonClick(StopButton); });
     connect(SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(SoundButton); });
-    connect(ClockButton, &QToolButton::clicked, this, [this] {
-        TTimerForm *timer = windows_.TimerForm;
-        timer->move(x() + width() / 2 - timer->width() / 2, y());
-        timer->setWindowModality(Qt::ApplicationModal);
-        timer->show();
-    });
+    connect(ClockButton, &QToolButton::clicked, this, [this] { ClockButtonClick(ClockButton); });
+    connect(RecordButton, &QToolButton::clicked, this, [this] { RecordButtonClick(RecordButton); });
 
     InfoPanel = new QWidget(this);
     InfoPanel->setGeometry(85, 56, 233, 70);
@@ -204,6 +200,7 @@ void TMainForm::BuildControls()
     connect(SynchroTimer, &QTimer::timeout, this, [this] { SynchroTimerTimer(); });
     WatchTimer = new QTimer(this);
     WatchTimer->setInterval(1000);
+    connect(WatchTimer, &QTimer::timeout, this, [this] { WatchTimerTimer(); });
 
     // Watched only once every control exists: the filter compares against them.
     TopPanel->installEventFilter(this);
@@ -232,6 +229,22 @@ void TMainForm::SoundButtonClick(QObject *sender)
         soundEnabled = !soundEnabled;
     SoundLabel->setText(soundEnabled ? "sound on" : "sound off");
     SetTextColour(SoundLabel, soundEnabled ? Lime : Red);
+}
+
+// The timer window, modal and centred over this one; its armed state shows here when it closes.
+void TMainForm::ClockButtonClick(QObject *)
+{
+    TTimerForm *timer = windows_.TimerForm;
+    timer->move(x() + width() / 2 - timer->width() / 2, y());
+    timer->ShowModal();
+    ShowTimerState();
+}
+
+void TMainForm::ShowTimerState()
+{
+    const bool armed = windows_.TimerForm->TimerArmed;
+    TimerLabel->setText(armed ? "timer on" : "timer off");
+    SetTextColour(TimerLabel, armed ? Lime : Red);
 }
 
 // Places and shows, or hides, the window that a view check box stands for,

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "read_cycle.h"
+#include "record_file.h"
 class IniFile;
 class SerialLink;
 
@@ -58,11 +59,18 @@ public:
     void StopButtonClick(QObject *sender);
     void ProtComboBoxChange(QObject *sender);
     void SoundButtonClick(QObject *sender);
+    void ClockButtonClick(QObject *sender);
+
+    // Recording.
+    void RecordButtonClick(QObject *sender);
+    void TimerStartRecording();
+    void TimerStopRecording();
 
     // Connection search.
     void SynchroButtonClick(QObject *sender);
     void SynchroTimerTimer();
     void PortComboBoxDropDown();
+    void WatchTimerTimer();
 
     // Receive dispatch.
     void ReceiveData(const uint8_t *bytes, int32_t length);
@@ -93,6 +101,7 @@ public:
     int32_t StoredMaxAltUpDown = 0;
     int32_t StoredRUpDown = 0;
     int32_t MaxPoints = 10000;
+    RawRecordFile RecordFile;
 
     // Controls, with the names of the window design.
     QWidget *TopPanel;
@@ -130,6 +139,7 @@ private:
     void SetControlStates(uint32_t mode);
     void ShowWindowFor(QCheckBox *box);
     void ResetStatistics();
+    void ShowTimerState();
     void ShowSize();
     void HandleNmeaByte(uint8_t b);
     void HandleBinrByte(uint8_t b);
@@ -146,6 +156,10 @@ private:
     void PortBaudSwitch();
     void ConnectionSucceeded(const QString &fileExtension);
     void SendProtocolChange(int from, int to);
+    void ConfigureReceiverForRecording();
+    // The recording's part of a stop; the failure to show, or empty.
+    QString StopRecording();
+    void RecordChunk(const uint8_t *bytes, int32_t length);
     // Tells the current playback thread to end; its end notice is then ignored.
     void EndPlayback();
 
@@ -161,6 +175,7 @@ private:
     QString startupArgument_;
     bool shown_ = false;
     bool sideFileSkipped_ = false; // the side file's name was the played file's
+    bool stoppingRecording_ = false; // the recording stop takes in the last chunks
     bool dragging_ = false;
     QPoint dragStart_;
 };

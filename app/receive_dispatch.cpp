@@ -27,6 +27,7 @@ void TMainForm::ReceiveData(const uint8_t *bytes, int32_t length)
 {
     if (RecorderMode == ModeStop)
         return;
+    const bool recordingBefore = RecorderMode == ModeRecord;
     switch (ProtocolKind) {
     case ProtocolNmea:
         for (int32_t i = 0; i < length; ++i)
@@ -43,10 +44,15 @@ void TMainForm::ReceiveData(const uint8_t *bytes, int32_t length)
     default:
         break;
     }
-    // Bytes already handed over when Pause was pressed are counted too.
-    if (RecorderMode == ModePlay || RecorderMode == ModeFastPlay || RecorderMode == ModePause ||
-        RecorderMode == ModeRecord) {
+    // Bytes already handed over when Pause was pressed are counted too. A
+    // chunk in which the search found the receiver and recording began again
+    // came from the search's port, before the recording's: it is not recorded.
+    const bool recordingResumed = RecorderMode == ModeRecord && !recordingBefore;
+    if ((RecorderMode == ModePlay || RecorderMode == ModeFastPlay || RecorderMode == ModePause ||
+         RecorderMode == ModeRecord) && !recordingResumed) {
         ReceivedBytes += length;
+        if (RecorderMode == ModeRecord)
+            RecordChunk(bytes, length);
         ShowSize();
     }
     RepaintWindows();

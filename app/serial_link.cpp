@@ -3,6 +3,11 @@
 #include "receiver_simulator.h"
 #include "sync_call.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+
 namespace {
 // Hands the reader's chunks and line errors to the main window, each by a
 // call on the user-interface thread that the reader waits for.
@@ -85,4 +90,17 @@ void SerialLink::WritePort(const uint8_t *bytes, size_t count)
 {
     size_t written = 0;
     port_.WritePort(bytes, count, &written);
+}
+
+void SerialLink::ServeReader(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        // The reader's hand-overs are the calls queued on this context.
+        QCoreApplication::sendPostedEvents(handoverContext_.get(), QEvent::MetaCall);
+        if (timer.elapsed() >= ms)
+            return;
+        QThread::msleep(5);
+    }
 }

@@ -36,6 +36,11 @@ public:
     bool SetPortBaud(int baud);
     bool IsOpen() const;
     void WritePort(const uint8_t *bytes, size_t count) override;
+    // Waits ms (0: not at all) while handing over to the main window, at
+    // once, every chunk the reader delivers meanwhile, instead of leaving it
+    // waiting until the user-interface thread is free again. Nothing else
+    // of the event loop runs.
+    void ServeReader(int ms);
 
     // The simulated receiver, started the first time SIM is opened (speaking
     // the protocol selected then), or before that with options of one's own.

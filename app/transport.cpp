@@ -1,6 +1,7 @@
 // Recorder modes, the transport buttons and the protocol change.
 
 #include "main_form.h"
+#include "record_file_name.h"
 #include "serial_link.h"
 #include "read_cycle.h"
 #include "satellites_form.h"
@@ -159,9 +160,7 @@ void TMainForm::EjectButtonClick(QObject *)
 // The side NMEA file: the recording's name up to and including its first ".", then "nme".
 QString TMainForm::SideFileName() const
 {
-    const QString name = FileLabel->text();
-    const int dot = name.indexOf('.');
-    return dot < 0 ? name + ".nme" : name.left(dot + 1) + "nme";
+    return QFile::decodeName(SideFileNameOf(QFile::encodeName(FileLabel->text()).toStdString()).c_str());
 }
 
 void TMainForm::PlayButtonClick(QObject *)
@@ -221,6 +220,7 @@ void TMainForm::PauseButtonClick(QObject *)
 
 void TMainForm::StopButtonClick(QObject *sender)
 {
+    QString recordFailure;
     switch (RecorderMode) {
     case ModeSync:
         if (sender)
@@ -234,11 +234,16 @@ void TMainForm::StopButtonClick(QObject *sender)
         EndPlayback();
         decoders_.writer.Close();
         break;
+    case ModeRecord:
+        recordFailure = StopRecording();
+        break;
     default:
         break;
     }
     if (sender)
         InfoLabel->setText("");
+    if (!recordFailure.isEmpty())
+        InfoLabel->setText(recordFailure);
     SetMode(ModeStop);
     SetControlStates(ModeStop);
 }

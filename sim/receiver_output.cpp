@@ -121,6 +121,11 @@ void ReceiverSimulator::Flush()
                 HangUp();
             return;
         }
+        if (keepSent_) {
+            const uint8_t *written = output_.data() + outputHead_;
+            const size_t room = SentCapacity - std::min(SentCapacity, sent_.size());
+            sent_.insert(sent_.end(), written, written + std::min(size_t(n), room));
+        }
         outputHead_ = (outputHead_ + size_t(n)) % OutputCapacity;
         outputSize_ -= size_t(n);
     }

@@ -319,6 +319,22 @@ void ReceiverSimulator::ClearReceivedBytes()
     received_.clear();
 }
 
+void ReceiverSimulator::KeepSentBytes(bool keep)
+{
+    std::lock_guard lock(mutex_);
+    keepSent_ = keep;
+    if (!keep)
+        sent_.clear();
+}
+
+std::vector<uint8_t> ReceiverSimulator::TakeSentBytes()
+{
+    std::lock_guard lock(mutex_);
+    std::vector<uint8_t> taken;
+    taken.swap(sent_);
+    return taken;
+}
+
 std::vector<ReceivedCommand> ReceiverSimulator::Commands() const
 {
     std::lock_guard lock(mutex_);

@@ -34,6 +34,7 @@ public:
     static constexpr size_t ReceivedCapacity = size_t(1) << 20; // bytes kept of what the program sent
     static constexpr size_t OutputCapacity = size_t(1) << 16;   // bytes waiting for the program to read
     static constexpr size_t CommandLogCapacity = 256;
+    static constexpr size_t SentCapacity = size_t(1) << 24;     // bytes kept of what went to the program
     static constexpr double MaxEpochRateHz = 100.0;
     static constexpr double MinEpochRateHz = 0.1;
 
@@ -79,6 +80,12 @@ public:
     std::vector<uint8_t> ReceivedBytes() const;
     std::vector<uint8_t> TakeReceivedBytes();
     void ClearReceivedBytes();
+    // What went out to the program, in order, as written into the pty; kept
+    // only while switched on (off at start), and past SentCapacity bytes the
+    // rest is dropped until taken. Messages lost whole to a full queue or a
+    // closed port never went out and are not in it.
+    void KeepSentBytes(bool keep);
+    std::vector<uint8_t> TakeSentBytes();
     // The commands that were understood, oldest first (at most CommandLogCapacity).
     std::vector<ReceivedCommand> Commands() const;
     std::vector<ReceivedCommand> TakeCommands();
@@ -151,6 +158,8 @@ private:
     size_t outputSize_ = 0;
 
     std::vector<uint8_t> received_;
+    bool keepSent_ = false;
+    std::vector<uint8_t> sent_;
     std::vector<ReceivedCommand> commands_ = std::vector<ReceivedCommand>(CommandLogCapacity); // ring
     size_t commandHead_ = 0;
     size_t commandCount_ = 0;

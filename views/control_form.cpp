@@ -1,6 +1,278 @@
 #include "control_form.h"
 
+#include "command_framing.h"
+#include "le_bytes.h"
+#include "main_form.h"
+#include "serial_link.h"
+#include "toolkit_font.h"
+
+#include <QPainter>
+
+namespace {
+QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &box)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(ToolkitFont());
+    label->setGeometry(box);
+    return label;
+}
+
+template <class Box>
+Box *MakeBox(QWidget *parent, const QString &text, const QRect &box, bool checked)
+{
+    auto *control = new Box(text, parent);
+    control->setFont(ToolkitFont());
+    control->setGeometry(box);
+    control->setChecked(checked);
+    return control;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const QString &text, const QRect &box, bool readOnly)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setFont(ToolkitFont());
+    edit->setGeometry(box);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+// The send buttons' picture: an arrow pointing right.
+FlatSpeedButton *MakeSendButton(QWidget *parent, const QRect &box)
+{
+    auto *button = new FlatSpeedButton("Send", parent);
+    button->setGeometry(box);
+    button->SetGlyph([](QPainter &p, const QRect &r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 128));
+        p.drawRect(r.left() + 2, r.center().y() - 2, 6, 5);
+        const QPoint head[3] = {{r.left() + 8, r.top() + 3}, {r.left() + 8, r.bottom() - 3}, {r.right() - 2, r.center().y()}};
+        p.drawPolygon(head, 3);
+    });
+    return button;
+}
+
+} // namespace
+
 TControlForm::TControlForm(Windows &windows) : ToolForm(QSize(415, 323)), windows_(windows)
 {
     MakeTitleStrip("CONTROL", QRect(4, 2, 407, 17));
+
+    MakeLabel(this, "Device Restart:", QRect(12, 32, 100, 16));
+    ColdRadioButton = MakeBox<QRadioButton>(this, "Cold", QRect(130, 32, 60, 16), true);
+    WarmRadioButton = MakeBox<QRadioButton>(this, "Warm", QRect(200, 32, 60, 16), false);
+    RestartSpeedButton = MakeSendButton(this, QRect(380, 29, 23, 22));
+
+    MakeLabel(this, "Sat System:", QRect(12, 72, 100, 16));
+    GPSCheckBox = MakeBox<QCheckBox>(this, "GPS", QRect(130, 72, 55, 16), true);
+    GLNCheckBox = MakeBox<QCheckBox>(this, "GLN", QRect(190, 72, 55, 16), true);
+    SBASCheckBox = MakeBox<QCheckBox>(this, "SBAS", QRect(250, 72, 55, 16), true);
+    GLLCheckBox = MakeBox<QCheckBox>(this, "GLL", QRect(310, 72, 55, 16), false);
+    SatSystemSpeedButton = MakeSendButton(this, QRect(380, 69, 23, 22));
+
+    MakeLabel(this, "Elevation Mask:", QRect(12, 112, 100, 16));
+    ElevationEdit = MakeEdit(this, "5", QRect(130, 110, 44, 20), true);
+    ElevationUpDown = new UpDownControl(0, 90, this);
+    ElevationUpDown->setGeometry(174, 110, 16, 20);
+    ElevationUpDown->SetPosition(5);
+    ElevationSpeedButton = MakeSendButton(this, QRect(196, 109, 23, 22));
+    MakeLabel(this, "Max RMS:", QRect(236, 112, 60, 16));
+    MaxRMSEdit = MakeEdit(this, "200", QRect(300, 110, 50, 20), true);
+    MaxRMSUpDown = new UpDownControl(0, 1000, this);
+    MaxRMSUpDown->setGeometry(350, 110, 16, 20);
+    MaxRMSUpDown->SetPosition(200);
+    MaxRMSSpeedButton = MakeSendButton(this, QRect(380, 109, 23, 22));
+    MakeLabel(this, "Dynamic Filter:", QRect(12, 152, 100, 16));
+    FilterMaskEdit = MakeEdit(this, "", QRect(130, 150, 44, 20), false);
+    FilterMaskEdit->setInputMask("0.0;_");
+    FilterMaskEdit->setText("1.0");
+    FilterSpeedButton = MakeSendButton(this, QRect(196, 149, 23, 22));
+    connect(ElevationUpDown, &UpDownControl::Clicked, this,
+            [this](UpDownButton b) { Step(ElevationUpDown, ElevationEdit, 1, b); });
+    connect(MaxRMSUpDown, &UpDownControl::Clicked, this,
+            [this](UpDownButton b) { Step(MaxRMSUpDown, MaxRMSEdit, 10, b); });
+
+    MakeLabel(this, "PVT Rate:", QRect(12, 192, 100, 16));
+    PVTRateComboBox = new QComboBox(this);
+    PVTRateComboBox->setFont(ToolkitFont());
+    PVTRateComboBox->addItems({"1", "2", "5", "10", "20", "25", "50", "100"});
+    PVTRateComboBox->setGeometry(130, 190, 50, 20);
+    MakeLabel(this, "Hz", QRect(184, 192, 20, 16));
+    PVTRateSpeedButton = MakeSendButton(this, QRect(208, 189, 23, 22));
+    MakeLabel(this, "PVT Set:", QRect(12, 232, 100, 16));
+    _2DCheckBox = MakeBox<QCheckBox>(this, "2D", QRect(130, 232, 50, 16), true);
+    RAIMCheckBox = MakeBox<QCheckBox>(this, "RAIM", QRect(190, 232, 60, 16), true);
+    PVTSetSpeedButton = MakeSendButton(this, QRect(380, 229, 23, 22));
+
+    MakeLabel(this, "NMEA Send:  $", QRect(12, 294, 80, 16));
+    NMEAEdit = MakeEdit(this, "", QRect(92, 292, 282, 20), false);
+    NMEASendButton = MakeSendButton(this, QRect(380, 291, 23, 22));
+
+    const std::pair<FlatSpeedButton *, void (TControlForm::*)(QObject *)> handlers[] = {
+        {RestartSpeedButton, &TControlForm::RestartSpeedButtonClick},
+        {SatSystemSpeedButton, &TControlForm::SatSystemSpeedButtonClick},
+        {ElevationSpeedButton, &TControlForm::ElevationSpeedButtonClick},
+        {MaxRMSSpeedButton, &TControlForm::MaxRMSSpeedButtonClick},
+        {FilterSpeedButton, &TControlForm::FilterSpeedButtonClick},
+        {PVTRateSpeedButton, &TControlForm::PVTRateSpeedButtonClick},
+        {PVTSetSpeedButton, &TControlForm::PVTSetSpeedButtonClick},
+        {NMEASendButton, &TControlForm::NMEASendButtonClick},
+    };
+    for (const auto &entry : handlers) {
+        FlatSpeedButton *button = entry.first;
+        void (TControlForm::*handler)(QObject *) = entry.second;
+        connect(button, &QToolButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+    }
+}
+
+void TControlForm::Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDownButton button)
+{
+    upDown->SetPosition(upDown->Position() + (button == UpDownButton::Up ? step : -step));
+    edit->setText(QString::number(upDown->Position()));
+}
+
+bool TControlForm::Recording() const { return windows_.MainForm->RecorderMode == ModeRecord; }
+int TControlForm::Protocol() const { return windows_.MainForm->ProtocolKind; }
+PortWriter &TControlForm::Port() const { return windows_.MainForm->Link(); }
+
+void TControlForm::SendNmea(const QByteArray &text)
+{
+    NMEAEdit->setText(QString::fromLatin1(text.mid(1)));
+    SendNmeaCommand(Port(), text.constData());
+}
+
+void TControlForm::RestartSpeedButtonClick(QObject *)
+{
+    if (!Recording())
+        return;
+    const bool warm = WarmRadioButton->isChecked();
+    if (Protocol() == ProtocolNmea) {
+        SendNmea(warm ? "$PORST,W" : "$PORST,F");
+    } else if (Protocol() == ProtocolBinr) {
+        const uint8_t data[6] = {0x00, 0x01, 0x21, 0x01, 0x00, uint8_t(warm ? 0x01 : 0x00)};
+        SendBinrCommand(Port(), 0x01, data, 6);
+    } else if (Protocol() == ProtocolBinr2) {
+        const uint8_t body[2] = {0x06, uint8_t(warm ? 0x01 : 0x00)};
+        SendBinr2Command(Port(), body, 2);
+    }
+}
+
+void TControlForm::SatSystemSpeedButtonClick(QObject *)
+{
+    if (!Recording())
+        return;
+    const bool gps = GPSCheckBox->isChecked(), gln = GLNCheckBox->isChecked();
+    const int code = (gps && !gln ? 1 : !gps && gln ? 2 : 0) + (SBASCheckBox->isChecked() ? 10 : 0);
+    if (Protocol() == ProtocolNmea) {
+        SendNmea(QByteArray("$PKON1,0,") + QByteArray::number(code) + ",,,0000,A");
+    } else if (Protocol() == ProtocolBinr) {
+        const uint8_t data[2] = {0x02, uint8_t(code)};
+        SendBinrCommand(Port(), 0x0D, data, 2);
+    } else if (Protocol() == ProtocolBinr2) {
+        const uint8_t mask = uint8_t((gln ? 1 : 0) | (gps ? 2 : 0) | (SBASCheckBox->isChecked() ? 4 : 0) |
+                                     (GLLCheckBox->isChecked() ? 8 : 0));
+        const uint8_t body[10] = {0x03, 0x01, 0x00, 0x00, 0x00, mask, 0x00, 0x00, 0x00, 0x00};
+        SendBinr2Command(Port(), body, 10);
+    }
+}
+
+void TControlForm::ElevationSpeedButtonClick(QObject *)
+{
+    if (!Recording())
+        return;
+    const uint8_t e = uint8_t(ElevationUpDown->Position());
+    if (Protocol() == ProtocolNmea) {
+        SendNmea(QByteArray("$PONAV,,") + QByteArray::number(e) + ",,,");
+    } else if (Protocol() == ProtocolBinr) {
+        const uint8_t data[5] = {0x03, e, 0x64, 0x00, 0x00};
+        SendBinrCommand(Port(), 0x0D, data, 5);
+    } else if (Protocol() == ProtocolBinr2) {
+        const uint8_t body[10] = {0x03, 0x02, 0x00, 0x00, 0x00, 0x00, e, 0x00, 0x00, 0x00};
+        SendBinr2Command(Port(), body, 10);
+    }
+}
+
+void TControlForm::MaxRMSSpeedButtonClick(QObject *)
+{
+    if (!Recording())
+        return;
+    const uint16_t r = uint16_t(MaxRMSUpDown->Position());
+    if (Protocol() == ProtocolBinr) {
+        uint8_t data[5] = {0x03, 0x7F, 0x64};
+        StoreLe<uint16_t>(data + 3, r);
+        SendBinrCommand(Port(), 0x0D, data, 5);
+    } else if (Protocol() == ProtocolBinr2) {
+        uint8_t body[10] = {0x03, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
+        StoreLe<uint16_t>(body + 7, r);
+        SendBinr2Command(Port(), body, 10);
+    }
+}
+
+void TControlForm::FilterSpeedButtonClick(QObject *)
+{
+    if (!Recording())
+        return;
+    bool ok = false;
+    float v = FilterMaskEdit->text().toFloat(&ok);
+    if (!ok)
+        v = 0;
+    const uint8_t n = uint8_t(int(v * 10 + 0.5f));
+    if (Protocol() == ProtocolNmea) {
+        SendNmea(QByteArray("$PONAV,,,,,") + QByteArray::number(n));
+    } else if (Protocol() == ProtocolBinr) {
+        uint8_t data[5] = {0x04};
+        StoreLe<float>(data + 1, v);
+        SendBinrCommand(Port(), 0x0D, data, 5);
+    } else if (Protocol() == ProtocolBinr2) {
+        uint8_t body[18] = {0x04, 0x01, 0x00, 0x00, 0x00, n};
+        SendBinr2Command(Port(), body, 18);
+    }
+}
+
+void TControlForm::PVTRateSpeedButtonClick(QObject *)
+{
+    if (!Recording())
+        return;
+    const int rate = PVTRateComboBox->currentText().toInt();
+    if (rate <= 0)
+        return;
+    if (Protocol() == ProtocolNmea) {
+        SendNmea(QByteArray("$PONAV,,,") + QByteArray::number(rate) + ",,");
+    } else if (Protocol() == ProtocolBinr) {
+        const uint8_t data[2] = {0x02, uint8_t(rate)};
+        SendBinrCommand(Port(), 0xD7, data, 2);
+    } else if (Protocol() == ProtocolBinr2) {
+        uint8_t body[18] = {0x04, 0x04, 0x00, 0x00, 0x00};
+        StoreLe<uint16_t>(body + 8, uint16_t(100 / rate));
+        SendBinr2Command(Port(), body, 18);
+    }
+}
+
+void TControlForm::PVTSetSpeedButtonClick(QObject *)
+{
+    if (!Recording())
+        return;
+    const bool twoD = _2DCheckBox->isChecked(), raim = RAIMCheckBox->isChecked();
+    if (Protocol() == ProtocolBinr) {
+        uint8_t data[3] = {0x07};
+        StoreLe<uint16_t>(data + 1, uint16_t((twoD ? 0 : 4) + (raim ? 3 : 0)));
+        SendBinrCommand(Port(), 0xD7, data, 3);
+    } else if (Protocol() == ProtocolBinr2) {
+        uint8_t body[18] = {0x04, 0x10, 0x00, 0x00, 0x00};
+        StoreLe<uint16_t>(body + 12, uint16_t((twoD ? 0 : 1) + (raim ? 0 : 2)));
+        SendBinr2Command(Port(), body, 18);
+    }
+}
+
+// Goes out in every mode: the user may talk to the receiver whenever a port is open.
+void TControlForm::NMEASendButtonClick(QObject *)
+{
+    QByteArray text = NMEAEdit->text().toLatin1();
+    if (!text.startsWith('$'))
+        text.prepend('$');
+    if (size_t(text.size()) > NmeaCommandMaxText) {
+        windows_.MainForm->InfoLabel->setText(
+            QString("NMEA text too long: at most %1 characters with the $").arg(NmeaCommandMaxText));
+        return;
+    }
+    SendNmea(text);
 }

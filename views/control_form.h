@@ -1,14 +1,55 @@
 #pragma once
-// Receiver control window.
+// The receiver control window: restart, satellite systems, masks, filter,
+// solution rate and options, each sent by its own button in the protocol of
+// the recording, and a line for any NMEA sentence typed by hand.
 
+#include "flat_speed_button.h"
+#include "profile_form.h"
 #include "tool_form.h"
 #include "windows.h"
+
+#include <QByteArray>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cstdint>
+
+class PortWriter;
 
 class TControlForm : public ToolForm {
     Q_OBJECT
 public:
     explicit TControlForm(Windows &windows);
 
+    void RestartSpeedButtonClick(QObject *sender);
+    void SatSystemSpeedButtonClick(QObject *sender);
+    void ElevationSpeedButtonClick(QObject *sender);
+    void MaxRMSSpeedButtonClick(QObject *sender);
+    void FilterSpeedButtonClick(QObject *sender);
+    void PVTRateSpeedButtonClick(QObject *sender);
+    void PVTSetSpeedButtonClick(QObject *sender);
+    void NMEASendButtonClick(QObject *sender);
+
+    QRadioButton *ColdRadioButton, *WarmRadioButton;
+    QCheckBox *GPSCheckBox, *GLNCheckBox, *SBASCheckBox, *GLLCheckBox;
+    QLineEdit *ElevationEdit, *MaxRMSEdit, *FilterMaskEdit, *NMEAEdit;
+    UpDownControl *ElevationUpDown, *MaxRMSUpDown;
+    QComboBox *PVTRateComboBox;
+    QCheckBox *_2DCheckBox, *RAIMCheckBox;
+    FlatSpeedButton *RestartSpeedButton, *SatSystemSpeedButton, *ElevationSpeedButton, *MaxRMSSpeedButton,
+        *FilterSpeedButton, *PVTRateSpeedButton, *PVTSetSpeedButton, *NMEASendButton;
+
 private:
+    // The settings go out only while a recording from the port runs.
+    bool Recording() const;
+    int Protocol() const;
+    PortWriter &Port() const;
+    // Shows the text without its "$" in NMEAEdit and sends it as a sentence.
+    void SendNmea(const QByteArray &text);
+    void Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDownButton button);
+
     Windows &windows_;
 };

@@ -1,17 +1,55 @@
 #pragma once
-// Recording timer window.
+// The recording timer: the computer's clock, and one scheduled recording
+// from a start minute to a stop minute, compared once a second whether the
+// window is shown or not.
 
+#include "flat_speed_button.h"
 #include "tool_form.h"
 #include "windows.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
+
+class QEventLoop;
 
 class TTimerForm : public ToolForm {
     Q_OBJECT
 public:
     explicit TTimerForm(Windows &windows);
 
-    // A start or stop time is set and waits for its minute.
-    bool Armed = false;
+    // The local clock, read at each tick; tests set one of their own.
+    void SetClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+    // Shows the window modally and returns when it closes.
+    void ShowModal();
+
+    void FormShow();
+    void onButtonClick(QObject *sender);
+    void offButtonClick(QObject *sender);
+    void TimerTimer();
+
+    // A start and stop are set and wait for their minutes.
+    bool TimerArmed = false;
+
+    QLabel *TimeLabel, *DateLabel;
+    QLineEdit *StartTimeEdit, *StartDateEdit, *StopTimeEdit, *StopDateEdit;
+    FlatSpeedButton *onButton, *offButton;
+    QTimer *Timer;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // Whether the minute in a time edit and the day in a date edit are the clock's.
+    bool Matches(const QLineEdit *timeEdit, const QLineEdit *dateEdit) const;
+
     Windows &windows_;
+    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
+    QDateTime reading_; // the clock at the last tick
+    QEventLoop *modalLoop_ = nullptr;
 };

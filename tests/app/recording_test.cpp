@@ -1,0 +1,231 @@
+// Recording from the simulated receiver: the record file against what the
+// receiver sent, the commands the receiver got, the side file, a full disk
+// and the watchdog's restart into the next file.
+
+#include "binr_decoder.h"
+#include "command_framing.h"
+#include "control_form.h"
+#include "recording_fixture.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes BinrFrame(uint8_t id, Bytes data = {})
+{
+    uint8_t frame[BinrCommandCapacity];
+    return Bytes(frame, frame + BuildBinrFrame(id, data.data(), data.size(), frame, sizeof frame));
+}
+
+Bytes Binr2Frame(Bytes body)
+{
+    uint8_t frame[Binr2CommandMaxBody + 8];
+    return Bytes(frame, frame + BuildBinr2Frame(body.data(), body.size(), frame, sizeof frame));
+}
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Whether a file of the program's process still has the file open.
+bool HeldOpen(const fs::path &file)
+{
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == fs::absolute(file))
+            return true;
+    }
+    return false;
+}
+
+struct RecordCase {
+    const char *name;
+    int protocol;
+    const char *recordName; // rgfile.nme, an earlier NMEA recording, is present
+    Bytes commands;         // start and stop, as the receiver got them
+};
+
+void PrintTo(const RecordCase &c, std::ostream *os) { *os << c.name; }
+
+const Bytes Binr2Stop = {0x01, 0x00, 0xFF, 0x00, 0x00};
+
+const RecordCase RecordCases[] = {
+    {"Nmea", ProtocolNmea, "rgfile_n01.nme", {}},
+    {"Binr", ProtocolBinr, "rgfile_n01.dat",
+     Join({BinrFrame(0x0E), BinrFrame(0x1B), BinrFrame(0xA0, {3, 1}), BinrFrame(0xA0, {3, 4}),
+           BinrFrame(0xA0, {3, 2}), BinrFrame(0xA0, {3, 5}), BinrFrame(0xA0, {3, 3}), BinrFrame(0xA0, {3, 6}),
+           BinrFrame(0x0C, {1}), BinrFrame(0x21, {1}), BinrFrame(0x27, {1}), BinrFrame(0x35, {1}),
+           BinrFrame(0x24, {1}),
+           BinrFrame(0x0E), BinrFrame(0x0C, {0})})},
+    {"Binr2", ProtocolBinr2, "rgfile_n01.b2",
+     Join({Binr2Frame(Binr2Stop), Binr2Frame({0x01, 0xC0, 0x01, 0x00, 0x00}), Binr2Frame({0x01, 0x90, 0x02, 0x01, 0x00}),
+           Binr2Frame({0x01, 0xA1, 0x02, 0x01, 0x00}), Binr2Frame({0x01, 0xB2, 0x03, 0x58, 0x02}),
+           Binr2Frame({0x01, 0xA0, 0x03, 0x0A, 0x00}), Binr2Frame({0x01, 0xF0, 0x03, 0x01, 0x00}),
+           Binr2Frame(Binr2Stop)})},
+};
+
+class RecordsTheStream : public RecordingTest, public testing::WithParamInterface<RecordCase> {};
+
+// Past 128 KB, so that the file is also closed and opened again on the way.
+TEST_P(RecordsTheStream, ByteForByte)
+{
+    const RecordCase &c = GetParam();
+    TMainForm &main = StartWithSimulator(c.protocol, 100);
+    main.RawDataCheckBox->setChecked(true);
+    const Bytes earlier = {'$', 'G', 'P', 'G', 'G', 'A', '\r', '\n'};
+    WriteFile("rgfile.nme", earlier);
+    if (c.protocol == ProtocolNmea)
+        main.FileLabel->setText("rgfile.nme");
+    sim->ClearReceivedBytes();
+
+    Record();
+    ASSERT_EQ(main.RecorderMode, ModeRecord);
+    EXPECT_EQ(main.FileLabel->text(), c.recordName);
+    EXPECT_EQ(main.ApplicationTitle(), "TALVENOR - SIM");
+    EXPECT_TRUE(main.ControlCheckBox->isEnabled());
+    main.ControlCheckBox->click();
+    EXPECT_TRUE(program->windows.ControlForm->isVisible());
+    ASSERT_TRUE(ServeUntil([&] { return main.ReceivedBytes > 150000; }));
+    EXPECT_EQ(main.InfoLabel->text(), "Receive...");
+    DrainAndStop();
+
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_FALSE(main.Link().IsOpen());
+    EXPECT_FALSE(main.ControlCheckBox->isChecked());
+    EXPECT_FALSE(main.ControlCheckBox->isEnabled());
+    EXPECT_FALSE(program->windows.ControlForm->isVisible());
+    EXPECT_FALSE(HeldOpen(dir / c.recordName));
+    const Bytes recorded = ReadBytes(c.recordName);
+    EXPECT_EQ(recorded.size(), sent.size());
+    EXPECT_TRUE(recorded == sent) << "the record file differs from the stream";
+    EXPECT_EQ(int64_t(recorded.size()), main.ReceivedBytes);
+    EXPECT_EQ(sim->ReceivedBytes(), c.commands);
+    EXPECT_EQ(ReadBytes("rgfile.nme"), earlier) << "an earlier recording is never overwritten";
+    if (c.protocol == ProtocolNmea) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+            << "the earlier recording and the new one; no side file";
+    } else {
+        const std::string side = ReadFile(dir / "rgfile_n01.nme");
+        EXPECT_NE(side.find("$GPGGA"), std::string::npos) << "the side file holds the converted sentences";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, RecordsTheStream, testing::ValuesIn(RecordCases),
+                         [](const testing::TestParamInfo<RecordCase> &info) { return info.param.name; });
+
+TEST_F(RecordingTest, PortThatDoesNotOpenLeavesTheNewFileClosed)
+{
+    TMainForm &main = Start(); // port NONE
+    main.RecordButtonClick(main.RecordButton);
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_TRUE(fs::exists(dir / "rgfile.nme"));
+    EXPECT_FALSE(HeldOpen(dir / "rgfile.nme"));
+    EXPECT_FALSE(main.RecordFile.IsOpen());
+    main.RecordButtonClick(main.RecordButton);
+    EXPECT_EQ(main.FileLabel->text(), "rgfile_n01.nme");
+}
+
+// Stop pressed while the reader holds a chunk it has read, waiting for the
+// user-interface thread: that chunk and what follows until the receiver
+// stops still go into the file.
+TEST_F(RecordingTest, StopTakesInTheChunksTheReaderHasRead)
+{
+    TMainForm &main = StartWithSimulator(ProtocolBinr, 10);
+    Record();
+    ASSERT_TRUE(ServeUntil([&] { return main.ReceivedBytes > 2000; }));
+    sim->SetFault(SimFault::Silence);
+    Serve(300);
+    TakeSent();
+    ASSERT_EQ(main.ReceivedBytes, int64_t(sent.size())) << "all taken in before the burst";
+    const size_t before = sent.size();
+    sim->SetFault(SimFault::None);
+    while (sent.size() < before + 500) { // no events served: the reader waits in its hand-over
+        usleep(10000);
+        TakeSent();
+    }
+    sim->SetFault(SimFault::Silence);
+    usleep(100000);
+    main.StopButtonClick(main.StopButton);
+    TakeSent();
+    const Bytes recorded = ReadBytes(main.FileLabel->text().toStdString());
+    EXPECT_EQ(recorded.size(), sent.size());
+    EXPECT_TRUE(recorded == sent) << "the record file differs from the stream";
+}
+
+// The file size limit makes the record file full after `limit` bytes.
+TEST_F(RecordingTest, FullDiskStopsWithEverythingWrittenBeforeOnDisk)
+{
+    constexpr rlim_t limit = 50000;
+    TMainForm &main = StartWithSimulator(ProtocolNmea, 100);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    if (previous.rlim_max != RLIM_INFINITY && previous.rlim_max < limit)
+        GTEST_SKIP() << "file size limit below the test's";
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit reduced = previous;
+    reduced.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduced), 0);
+    Record();
+    const bool stopped = ServeUntil([&] { return main.RecorderMode == ModeStop; });
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(stopped);
+    TakeSent();
+    EXPECT_EQ(main.InfoLabel->text(), "Disk is full");
+    EXPECT_FALSE(main.Link().IsOpen());
+    EXPECT_FALSE(HeldOpen(dir / "rgfile.nme"));
+    const Bytes recorded = ReadBytes("rgfile.nme");
+    ASSERT_EQ(recorded.size(), limit);
+    ASSERT_GE(sent.size(), limit);
+    EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), sent.begin())) << "the bytes before the full disk";
+}
+
+// The receiver falls silent while a BINR recording runs: the watchdog stops
+// it, the search finds the receiver again, and the recording goes on in the
+// next numbered file; between the two files only the search's answers are missing.
+TEST_F(RecordingTest, WatchdogRecordsOnIntoTheNextFile)
+{
+    TMainForm &main = StartWithSimulator(ProtocolBinr, 10);
+    main.SynchroButtonClick(main.SynchroButton);
+    ASSERT_TRUE(ServeUntil([&] { return main.RecorderMode == ModeStop; }));
+    ASSERT_EQ(main.InfoLabel->text(), "Connection Ok");
+    const QString first = main.FileLabel->text();
+    EXPECT_EQ(first, "SIM-1_c.dat");
+
+    Record();
+    ASSERT_TRUE(ServeUntil([&] { return main.ReceivedBytes > 5000; }));
+    sim->SetEpochRate(0.1); // ten seconds without an epoch
+    ASSERT_TRUE(ServeUntil([&] { return main.RecorderMode == ModeSync; }, 10000));
+    ASSERT_TRUE(ServeUntil([&] { return main.RecorderMode == ModeRecord; }, 10000));
+    sim->SetEpochRate(10);
+    EXPECT_EQ(main.FileLabel->text(), "SIM-1_c_n01.dat");
+    EXPECT_FALSE(main.ResumeRecording);
+    ASSERT_TRUE(ServeUntil([&] { return main.ReceivedBytes > 5000; }));
+    DrainAndStop();
+
+    const Bytes one = ReadBytes(first.toStdString()), two = ReadBytes("SIM-1_c_n01.dat");
+    ASSERT_GT(one.size(), 5000u);
+    ASSERT_GT(two.size(), 5000u);
+    ASSERT_GE(sent.size(), one.size() + two.size());
+    EXPECT_TRUE(std::equal(one.begin(), one.end(), sent.begin())) << "the first file";
+    EXPECT_TRUE(std::equal(two.begin(), two.end(), sent.end() - ptrdiff_t(two.size()))) << "the second file";
+    BinrDecoder decoder;
+    std::vector<int> between;
+    for (auto b = sent.begin() + ptrdiff_t(one.size()); b != sent.end() - ptrdiff_t(two.size()); ++b)
+        if (const int r = decoder.PushByte(*b); r != 0)
+            between.push_back(r);
+    EXPECT_EQ(between, (std::vector<int>{0x50, 0x70})) << "the baud acknowledgement and the version";
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// The recording timer with a clock set by the test: the clock display, the
+// prefilled edits, and the start and stop matches by the minute.
+
+#include "recording_fixture.h"
+#include "timer_form.h"
+
+#include <QTimer>
+
+namespace {
+
+class RecordingTimer : public RecordingTest {
+protected:
+    QDateTime now;
+    TTimerForm *timer = nullptr;
+
+    TMainForm &StartTimer()
+    {
+        TMainForm &main = StartWithSimulator(ProtocolNmea, 10);
+        timer = program->windows.TimerForm;
+        timer->Timer->stop(); // ticks come from the test
+        timer->SetClock([this] { return now; });
+        return main;
+    }
+
+    void Tick(const char *text)
+    {
+        now = QDateTime::fromString(text, "dd.MM.yyyy hh:mm:ss");
+        ASSERT_TRUE(now.isValid()) << text;
+        timer->TimerTimer();
+    }
+
+    void Arm(const char *start, const char *startDate, const char *stop, const char *stopDate)
+    {
+        timer->StartTimeEdit->setText(start);
+        timer->StartDateEdit->setText(startDate);
+        timer->StopTimeEdit->setText(stop);
+        timer->StopDateEdit->setText(stopDate);
+        timer->TimerArmed = true;
+    }
+};
+
+TEST_F(RecordingTimer, RecordsFromTheStartMinuteToTheStopMinute)
+{
+    TMainForm &main = StartTimer();
+    Arm("09:30", "14.12.2026", "09:45", "14.12.2026");
+    Tick("14.12.2026 09:29:59");
+    EXPECT_EQ(timer->TimeLabel->text(), "09:29:59");
+    EXPECT_EQ(timer->DateLabel->text(), "14.12.2026");
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+    Tick("14.12.2026 09:30:00");
+    EXPECT_EQ(main.RecorderMode, ModeRecord) << "the first tick of the start minute";
+    const QString file = main.FileLabel->text();
+    Tick("14.12.2026 09:30:01");
+    EXPECT_EQ(main.FileLabel->text(), file) << "later ticks of the minute start nothing";
+    Tick("15.12.2026 09:45:00");
+    EXPECT_EQ(main.RecorderMode, ModeRecord) << "the stop's day is another";
+    Tick("14.12.2026 09:45:00");
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_FALSE(timer->TimerArmed);
+    EXPECT_EQ(main.TimerLabel->text(), "timer off");
+    EXPECT_EQ(main.TimerLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(main.InfoLabel->text(), "");
+    Tick("14.12.2026 09:46:10");
+    timer->FormShow();
+    EXPECT_EQ(timer->StartTimeEdit->text(), "09:46") << "prefilled with the present minute";
+    EXPECT_EQ(timer->StopDateEdit->text(), "14.12.2026");
+}
+
+TEST_F(RecordingTimer, StartAndStopInTheSameMinuteWithinOneTick)
+{
+    TMainForm &main = StartTimer();
+    Arm("23:59", "31.12.2026", "23:59", "31.12.2026");
+    Tick("31.12.2026 23:59:30");
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_FALSE(timer->TimerArmed);
+    EXPECT_TRUE(fs::exists(dir / main.FileLabel->text().toStdString())) << "a recording was started";
+}
+
+TEST_F(RecordingTimer, StartMinuteOutsideStopStartsNothing)
+{
+    TMainForm &main = StartTimer();
+    main.SynchroButtonClick(main.SynchroButton);
+    ASSERT_EQ(main.RecorderMode, ModeSync);
+    Arm("10:00", "01.03.2027", "11:00", "01.03.2027");
+    Tick("01.03.2027 10:00:00");
+    EXPECT_EQ(main.RecorderMode, ModeSync);
+    main.StopButtonClick(main.StopButton);
+    main.TimerStopRecording();
+    EXPECT_FALSE(timer->TimerArmed) << "the stop outside REC only disarms";
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+}
+
+TEST_F(RecordingTimer, BlankPlacesNeverMatch)
+{
+    TMainForm &main = StartTimer();
+    Arm("1", "01.03.2027", "11:00", "01.03.2027");
+    EXPECT_EQ(timer->StartTimeEdit->displayText(), "1_:__");
+    Tick("01.03.2027 01:00:00");
+    Tick("01.03.2027 10:00:00");
+    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_TRUE(timer->TimerArmed);
+}
+
+// The clock button shows the window modally over the main window and then its armed state.
+TEST_F(RecordingTimer, ClockButtonShowsTheArmedState)
+{
+    TMainForm &main = StartTimer();
+    Tick("14.12.2026 08:15:00");
+    QTimer::singleShot(0, [this] {
+        EXPECT_TRUE(timer->isVisible());
+        EXPECT_EQ(timer->StartTimeEdit->text(), "08:15");
+        timer->StartTimeEdit->setText("08:20");
+        timer->onButtonClick(timer->onButton);
+    });
+    main.ClockButtonClick(main.ClockButton);
+    EXPECT_FALSE(timer->isVisible());
+    EXPECT_EQ(main.TimerLabel->text(), "timer on");
+    EXPECT_EQ(main.TimerLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(timer->x(), main.x() + main.width() / 2 - timer->width() / 2);
+
+    QTimer::singleShot(0, [this] {
+        EXPECT_EQ(timer->StartTimeEdit->text(), "08:20") << "an armed schedule is shown unchanged";
+        timer->offButtonClick(timer->offButton);
+    });
+    main.ClockButtonClick(main.ClockButton);
+    EXPECT_EQ(main.TimerLabel->text(), "timer off");
+}
+
+} // namespace
