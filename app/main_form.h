@@ -128,6 +128,10 @@ private:
     void SetControlStates(uint32_t mode);
     void ShowWindowFor(QCheckBox *box);
     void ResetStatistics();
+    // The point history, emptied with the capacity setting at play and
+    // record starts, released at exit.
+    void ResetPointHistory();
+    void ReleasePointHistory();
     void ShowSize();
     void HandleNmeaByte(uint8_t b);
     void HandleBinrByte(uint8_t b);

@@ -186,9 +186,10 @@ void TMainForm::PlayButtonClick(QObject *)
         windows_.SatellitesForm->ClearStatus();
         windows_.VisualForm->ResetPlot();
         windows_.SNRForm->DrawGrid();
+        ResetPointHistory();
         if (binary && !sideIsInput)
             decoders_.writer.Open(QFile::encodeName(SideFileName()).constData());
-        windows_.StatisticForm->ResetStatistics();
+        ResetStatistics();
         sideFileSkipped_ = sideIsInput;
         readCycle_ = new TReadCycle(this, std::move(file));
         readCycle_->start();
