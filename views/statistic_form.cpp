@@ -20,12 +20,16 @@ const char *const StartLongitude = "000\xB0" "00.00000E";
 const char *const StartHeight = "+0000.00";
 const char *const StartRms = "0.000";
 
+// The toolkit font in its condensed face, as in the position window: at
+// full width the longitude would run into the next caption.
 QLabel *MakeLabel(QWidget *parent, const char *text, const QRect &box, bool bold,
                   Qt::Alignment alignment = Qt::AlignLeft)
 {
     auto *label = new QLabel(QString::fromLatin1(text), parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(ToolkitFont(bold));
+    QFont font = ToolkitFont(bold);
+    font.setStretch(QFont::SemiCondensed);
+    label->setFont(font);
     label->setAlignment(alignment | Qt::AlignTop);
     label->setGeometry(box);
     return label;
@@ -91,10 +95,10 @@ TStatisticForm::TStatisticForm(Windows &windows, const Decoders &decoders)
     const Caption captions[] = {
         {"B:", 4, 20},      {"L:", 4, 32},      {"H:", 4, 44},          {"rms2D:", 108, 20},
         {"rmsH:", 108, 32}, {"rmsV:", 108, 44}, {"N:", 196, 20},        {"Nall:", 196, 32},
-        {"Nanom:", 196, 44}, {"max HDOP:", 268, 21}, {"max VDOP:", 268, 40},
+        {"Nanom:", 196, 44}, {"max HDOP:", 266, 22}, {"max VDOP:", 266, 41},
     };
     for (const Caption &c : captions)
-        MakeLabel(this, c.text, QRect(c.x, c.y, 60, LabelHeight), false);
+        MakeLabel(this, c.text, QRect(c.x, c.y, 58, LabelHeight), false);
 
     const Qt::Alignment right = Qt::AlignRight;
     LatLabel = MakeValue(this, "LatLabel", StartLatitude, QRect(18, 20, 86, LabelHeight));
@@ -106,11 +110,11 @@ TStatisticForm::TStatisticForm(Windows &windows, const Decoders &decoders)
     NLabel = MakeValue(this, "NLabel", "0", QRect(226, 20, 38, LabelHeight), right);
     NallLabel = MakeValue(this, "NallLabel", "0", QRect(226, 32, 38, LabelHeight), right);
     NanomLabel = MakeValue(this, "NanomLabel", "0", QRect(226, 44, 38, LabelHeight), right);
-    HDOPEdit = MakeDopEdit(this, "HDOPEdit", QRect(320, 20, 28, 17));
-    VDOPEdit = MakeDopEdit(this, "VDOPEdit", QRect(320, 39, 28, 17));
-    DiffCheckBox = MakeCheckBox(this, "DiffCheckBox", "DIFF:", QRect(356, 20, 58, 13), false);
-    ObsCheckBox = MakeCheckBox(this, "ObsCheckBox", "OBS:", QRect(356, 32, 58, 13), true);
-    _3DCheckBox = MakeCheckBox(this, "_3DCheckBox", "3D:", QRect(356, 44, 58, 13), false);
+    HDOPEdit = MakeDopEdit(this, "HDOPEdit", QRect(324, 20, 28, 17));
+    VDOPEdit = MakeDopEdit(this, "VDOPEdit", QRect(324, 39, 28, 17));
+    DiffCheckBox = MakeCheckBox(this, "DiffCheckBox", "DIFF:", QRect(358, 20, 58, 13), false);
+    ObsCheckBox = MakeCheckBox(this, "ObsCheckBox", "OBS:", QRect(358, 32, 58, 13), true);
+    _3DCheckBox = MakeCheckBox(this, "_3DCheckBox", "3D:", QRect(358, 44, 58, 13), false);
 
     // The limits are read when typed, not for every solution.
     for (MaskedEdit *edit : {HDOPEdit, VDOPEdit})

@@ -225,12 +225,12 @@ void TVisualForm::BuildPlotControls()
         MakeLabel(this, c.text, QRect(c.x, c.y, 40, LabelHeight), false);
 
     LatEdit = MakeEdit(this, "LatEdit", QString("99") + degree + "99.99999A", QString("00") + degree + "00.00000N",
-                       QRect(318, 24, 90, 18));
+                       QRect(314, 24, 97, 18));
     LonEdit = MakeEdit(this, "LonEdit", QString("999") + degree + "99.99999A", QString("000") + degree + "00.00000E",
-                       QRect(318, 43, 90, 18));
+                       QRect(314, 43, 97, 18));
     // The first position also takes a minus sign: a reference below the
     // ellipsoid is written as "-003.50".
-    AltEdit = MakeEdit(this, "AltEdit", "#999.99", "0000.00", QRect(318, 62, 56, 18));
+    AltEdit = MakeEdit(this, "AltEdit", "#999.99", "0000.00", QRect(314, 62, 60, 18));
     connect(LatEdit, &QLineEdit::textChanged, this, [this] { LatEditChange(LatEdit); });
     connect(LonEdit, &QLineEdit::textChanged, this, [this] { LonEditChange(LonEdit); });
     connect(AltEdit, &QLineEdit::textChanged, this, [this] { AltEditChange(AltEdit); });
