@@ -189,7 +189,7 @@ void TMainForm::PlayButtonClick(QObject *)
         ResetPointHistory();
         if (binary && !sideIsInput)
             decoders_.writer.Open(QFile::encodeName(SideFileName()).constData());
-        ResetStatistics();
+        windows_.StatisticForm->ResetStatistics();
         sideFileSkipped_ = sideIsInput;
         readCycle_ = new TReadCycle(this, std::move(file));
         readCycle_->start();

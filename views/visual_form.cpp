@@ -189,11 +189,10 @@ TVisualForm::TVisualForm(Windows &windows, const Decoders &decoders)
     GLNCheckBox = MakeCheckBox(SatSystemPanel, "GLN", QRect(54, 2, 51, 17));
     SBASCheckBox = MakeCheckBox(SatSystemPanel, "SBAS", QRect(2, 21, 51, 17));
     GLLCheckBox = MakeCheckBox(SatSystemPanel, "GLL", QRect(54, 21, 51, 17));
-    for (QCheckBox *box : {SatCheckBox, GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox, COGCheckBox, SOGCheckBox}) {
-        if (box != SatCheckBox && box != COGCheckBox && box != SOGCheckBox)
-            box->setChecked(true);
+    for (QCheckBox *box : {GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox})
+        box->setChecked(true);
+    for (QCheckBox *box : {SatCheckBox, GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox, COGCheckBox, SOGCheckBox})
         connect(box, &QCheckBox::clicked, this, [this, box] { SatCheckBoxClick(box); });
-    }
     SatSystemPanel->setEnabled(false);
     ColourSystemBoxes(false);
 
@@ -466,41 +465,32 @@ void TVisualForm::TakeCurrentPoint(double latitude, double longitude, double hei
     PlotCurrentPoint();
 }
 
-void TVisualForm::PlotBinr()
+void TVisualForm::TakeVelocity(float north, float east)
 {
-    const BinrPvtVector &pvt = decoders_.binr.PvtVector();
-    const float vn = float(pvt.VelocityNorth());
-    const float ve = float(pvt.VelocityEast());
     if (COGCheckBox->isChecked()) {
-        if (vn == 0 && ve == 0) {
+        if (north == 0 && east == 0) {
             course_ = 0;
         } else {
-            course_ = float(std::atan2(double(ve), double(vn)) * 180 / Pi);
+            course_ = float(std::atan2(double(east), double(north)) * 180 / Pi);
             if (course_ < 0)
                 course_ += 360;
         }
     }
     if (SOGCheckBox->isChecked())
-        speed_ = float(std::sqrt(double(vn) * vn + double(ve) * ve));
+        speed_ = float(std::sqrt(double(north) * north + double(east) * east));
+}
+
+void TVisualForm::PlotBinr()
+{
+    const BinrPvtVector &pvt = decoders_.binr.PvtVector();
+    TakeVelocity(float(pvt.VelocityNorth()), float(pvt.VelocityEast()));
     TakeCurrentPoint(pvt.Latitude(), pvt.Longitude(), pvt.Height());
 }
 
 void TVisualForm::PlotBinr2()
 {
     const Binr2Pvt &pvt = decoders_.binr2.Pvt();
-    const float vn = float(pvt.VelocityNorth() * 0.01);
-    const float ve = float(pvt.VelocityEast() * 0.01);
-    if (COGCheckBox->isChecked()) {
-        if (vn == 0 && ve == 0) {
-            course_ = 0;
-        } else {
-            course_ = float(std::atan2(double(ve), double(vn)) * 180 / Pi);
-            if (course_ < 0)
-                course_ += 360;
-        }
-    }
-    if (SOGCheckBox->isChecked())
-        speed_ = float(std::sqrt(double(vn) * vn + double(ve) * ve));
+    TakeVelocity(float(pvt.VelocityNorth() * 0.01), float(pvt.VelocityEast() * 0.01));
     TakeCurrentPoint(pvt.Latitude() * 1e-7 * Pi * (1.0 / 180), pvt.Longitude() * 1e-7 * Pi * (1.0 / 180),
                      pvt.Height() * 0.01);
 }

@@ -158,6 +158,9 @@ private:
     // The 12 pixels of a round dot, red or the grey of its density cell.
     void DrawMark(int x, int y, bool red);
     void DrawNeedle(int r1, int r2, double theta, double width, const QColor &outline, const QColor &fill);
+    // Course (degrees) and speed (m/s) of the binary protocols' velocity,
+    // each only while its needle is on.
+    void TakeVelocity(float north, float east);
     // Stores the current point and plots it.
     void TakeCurrentPoint(double latitude, double longitude, double height);
     // ResetPlot and replot, after a change of scale or reference.
