@@ -83,6 +83,8 @@ TMainForm::TMainForm(Windows &windows, Decoders &decoders)
 
 TMainForm::~TMainForm()
 {
+    // First, so that no replot step reaches this window while it goes.
+    ReleasePointHistory();
     EndPlayback();
     for (const QPointer<TReadCycle> &cycle : endingCycles_)
         WaitForEnd(cycle);
@@ -329,6 +331,10 @@ void TMainForm::PortComboBoxDropDown()
 }
 
 void TMainForm::ResetStatistics() { windows_.StatisticForm->ResetStatistics(); }
+
+void TMainForm::ResetPointHistory() { windows_.VisualForm->History.Reset(MaxPoints); }
+
+void TMainForm::ReleasePointHistory() { windows_.VisualForm->ReleaseHistory(); }
 
 void TMainForm::MoveGroup(int dx, int dy)
 {

@@ -140,6 +140,10 @@ private:
     void ShowWindowFor(QCheckBox *box);
     void ResetStatistics();
     void ShowTimerState();
+    // The point history, emptied with the capacity setting at play and
+    // record starts, released at exit.
+    void ResetPointHistory();
+    void ReleasePointHistory();
     void ShowSize();
     void HandleNmeaByte(uint8_t b);
     void HandleBinrByte(uint8_t b);

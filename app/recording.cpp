@@ -70,6 +70,7 @@ void TMainForm::RecordButtonClick(QObject *)
     windows_.SatellitesForm->ClearStatus();
     windows_.VisualForm->ResetPlot();
     windows_.SNRForm->DrawGrid();
+    ResetPointHistory();
     SetMode(ModeRecord);
     SetControlStates(ModeRecord);
     ControlCheckBox->setEnabled(true);

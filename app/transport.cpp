@@ -187,6 +187,7 @@ void TMainForm::PlayButtonClick(QObject *)
         windows_.SatellitesForm->ClearStatus();
         windows_.VisualForm->ResetPlot();
         windows_.SNRForm->DrawGrid();
+        ResetPointHistory();
         if (binary && !sideIsInput)
             decoders_.writer.Open(QFile::encodeName(SideFileName()).constData());
         windows_.StatisticForm->ResetStatistics();

@@ -54,11 +54,16 @@ void ToolForm::ReleasePaints()
 }
 
 // Checked here rather than in paintEvent so that subclasses that paint on
-// their own still clear the flag.
+// their own still clear the flag. A paint that the event loop brings before
+// RepaintIfPending composes too, or the marked pictures would wait for the
+// next mark.
 bool ToolForm::event(QEvent *event)
 {
-    if (event->type() == QEvent::Paint)
+    if (event->type() == QEvent::Paint) {
+        if (paintPending_)
+            Compose();
         paintPending_ = false;
+    }
     return QWidget::event(event);
 }
 

@@ -39,8 +39,8 @@ public:
 
 protected:
     // Brings pictures that were only marked as out of date up to date, just
-    // before RepaintIfPending paints: a window that several messages of one
-    // chunk change then draws once.
+    // before a marked window paints (by RepaintIfPending or the event loop):
+    // a window that several messages of one chunk change then draws once.
     virtual void Compose() {}
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

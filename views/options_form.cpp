@@ -1,6 +1,55 @@
 #include "options_form.h"
 
+#include "main_form.h"
+#include "nmea_fields.h"
+#include "toolkit_font.h"
+
+#include <QPainter>
+#include <QShowEvent>
+
 TOptionsForm::TOptionsForm(Windows &windows) : ToolForm(QSize(132, 71)), windows_(windows)
 {
-    MakeTitleStrip("OPTIONS", QRect(2, 2, 128, 17));
+    StaticText1 = MakeTitleStrip("OPTIONS", QRect(2, 2, 128, 17));
+    Label1 = new QLabel("Points:", this);
+    Label1->setFont(ToolkitFont());
+    Label1->setGeometry(8, 28, 40, 13);
+    PointsEdit = new MaskedEdit("999999", "000000", this);
+    PointsEdit->setFont(ToolkitFont(true));
+    PointsEdit->setAlignment(Qt::AlignRight);
+    PointsEdit->setGeometry(52, 25, 70, 18);
+
+    onButton = new FlatSpeedButton("OK", this);
+    onButton->move(38, 46);
+    onButton->SetGlyph([](QPainter &p, const QRect &) {
+        p.setPen(QPen(QColor(0, 128, 0), 2));
+        p.drawLine(2, 8, 6, 12);
+        p.drawLine(6, 12, 13, 3);
+    });
+    offButton = new FlatSpeedButton("Cancel", this);
+    offButton->move(70, 46);
+    offButton->SetGlyph([](QPainter &p, const QRect &) {
+        p.setPen(QPen(QColor(255, 0, 0), 2));
+        p.drawLine(3, 3, 12, 12);
+        p.drawLine(12, 3, 3, 12);
+    });
+    connect(onButton, &QToolButton::clicked, this, [this] { onButtonClick(onButton); });
+    connect(offButton, &QToolButton::clicked, this, [this] { offButtonClick(offButton); });
 }
+
+void TOptionsForm::showEvent(QShowEvent *event)
+{
+    ToolForm::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TOptionsForm::FormShow() { PointsEdit->setText(QString::asprintf("%06d", windows_.MainForm->MaxPoints)); }
+
+void TOptionsForm::onButtonClick(QObject *)
+{
+    const QByteArray text = PointsEdit->Text().trimmed().toLatin1();
+    windows_.MainForm->MaxPoints = LeadingInteger(std::string_view(text.constData(), size_t(text.size())));
+    hide();
+}
+
+void TOptionsForm::offButtonClick(QObject *) { hide(); }

@@ -3,6 +3,7 @@
 #include "coord_time_text.h"
 #include "decoders.h"
 #include "main_form.h"
+#include "nmea_fields.h"
 #include "satellites_form.h"
 #include "statistic_form.h"
 #include "tone_output.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QLabel>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -95,66 +95,6 @@ QString CourseText(float degrees)
 
 QString IntText(int value) { return QString::number(value); }
 
-// --- NMEA fields -----------------------------------------------------------
-
-// Field k of a kept sentence; a field the sentence does not have is empty.
-std::string_view Field(const NmeaSentenceTable &table, int k)
-{
-    if (k < 0 || k >= table.count)
-        return {};
-    return std::string_view(table.Field(k));
-}
-
-// Characters from position `from` (counted from 1), at most `length` of them.
-std::string_view Part(std::string_view text, size_t from, size_t length)
-{
-    if (from - 1 >= text.size())
-        return {};
-    return text.substr(from - 1, length);
-}
-
-// The leading integer of a text: an optional sign, then digits; 0 when there
-// are none. Saturates at the 32-bit range.
-int32_t LeadingInteger(std::string_view text)
-{
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        if (value <= INT32_MAX)
-            value = value * 10 + (text[i] - '0');
-    if (negative)
-        value = -value;
-    return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
-}
-
-// The leading decimal number of a text: an optional sign, digits, and a point
-// with a fraction; 0 when there are no digits. Correctly rounded, as the C
-// library reads it.
-double LeadingDecimal(std::string_view text)
-{
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    const size_t start = i;
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            ++digits;
-    }
-    if (digits == 0)
-        return 0;
-    double value = 0;
-    std::from_chars(text.data() + start, text.data() + i, value, std::chars_format::fixed);
-    return negative ? -value : value;
-}
-
 // Three pairs of characters with a separator between them ("hh:mm:ss").
 QString Pairs(std::string_view field, char separator)
 {
@@ -165,17 +105,6 @@ QString Pairs(std::string_view field, char separator)
     text.push_back(separator);
     text.append(Part(field, 5, 2));
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-// ddmm.mmmmm or dddmm.mmmmm to radians, south or west negative.
-double NmeaAngle(std::string_view field, size_t degreeDigits, std::string_view hemisphere, char negativeSide)
-{
-    const int32_t degrees = LeadingInteger(Part(field, 1, degreeDigits));
-    const double minutes = LeadingDecimal(Part(field, degreeDigits + 1, 8));
-    double radians = (minutes * (1.0 / 60) + degrees) * (1.0 / 180) * Pi;
-    if (hemisphere.size() == 1 && hemisphere[0] == negativeSide)
-        radians = -radians;
-    return radians;
 }
 
 } // namespace

@@ -27,28 +27,6 @@ QLabel *MakeLimitLabel(QWidget *parent, const QString &text, const QRect &box)
 
 } // namespace
 
-UpDownControl::UpDownControl(int minimum, int maximum, QWidget *parent)
-    : QWidget(parent), minimum_(minimum), maximum_(maximum), position_(minimum)
-{
-    UpButton = new QToolButton(this);
-    UpButton->setArrowType(Qt::UpArrow);
-    DownButton = new QToolButton(this);
-    DownButton->setArrowType(Qt::DownArrow);
-    for (QToolButton *button : {UpButton, DownButton})
-        button->setFocusPolicy(Qt::NoFocus);
-    connect(UpButton, &QToolButton::clicked, this, [this] { emit Clicked(UpDownButton::Up); });
-    connect(DownButton, &QToolButton::clicked, this, [this] { emit Clicked(UpDownButton::Down); });
-}
-
-void UpDownControl::SetPosition(int position) { position_ = std::clamp(position, minimum_, maximum_); }
-
-void UpDownControl::resizeEvent(QResizeEvent *)
-{
-    const int half = height() / 2;
-    UpButton->setGeometry(0, 0, width(), half);
-    DownButton->setGeometry(0, half, width(), height() - half);
-}
-
 // The limit labels are centred under one another, over the up-down control.
 TProfileForm::TProfileForm(Windows &windows) : ToolForm(QSize(836, 94)), windows_(windows)
 {

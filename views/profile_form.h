@@ -4,39 +4,11 @@
 
 #include "offscreen_bitmap.h"
 #include "tool_form.h"
+#include "up_down_control.h"
 #include "windows.h"
 
 #include <QImage>
 #include <QLabel>
-#include <QToolButton>
-
-enum class UpDownButton { Up, Down };
-
-// Two stacked arrow buttons over a position within a range. The buttons do
-// not move the position: the owner's click handler does.
-class UpDownControl : public QWidget {
-    Q_OBJECT
-public:
-    UpDownControl(int minimum, int maximum, QWidget *parent);
-
-    int Position() const { return position_; }
-    // Kept within the range.
-    void SetPosition(int position);
-    int Minimum() const { return minimum_; }
-    int Maximum() const { return maximum_; }
-
-    QToolButton *UpButton, *DownButton;
-
-signals:
-    void Clicked(UpDownButton button);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    int minimum_, maximum_;
-    int position_;
-};
 
 class TProfileForm : public ToolForm {
     Q_OBJECT

@@ -1,23 +1,61 @@
 #include "visual_form.h"
 
+#include "decoders.h"
 #include "main_form.h"
+#include "modal_loop.h"
+#include "nmea_fields.h"
+#include "options_form.h"
+#include "point_cycle.h"
+#include "position_form.h"
 #include "profile_form.h"
 #include "satellites_form.h"
 #include "snr_form.h"
+#include "statistic_form.h"
+#include "visual_logo.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 const QColor Olive(128, 128, 0);
+const QColor Lime(0, 255, 0);
 const QColor Aqua(0, 255, 255);
+const QColor Red(255, 0, 0);
+const QColor Green(0, 128, 0);
+const QColor Silver(192, 192, 192);
 const QColor Fuchsia(255, 0, 255);
 const QColor Grey(128, 128, 128);
 const QChar Degree(0xB0);
 
-constexpr double DegreesToRadians = 3.14159265358979323846 / 180;
+constexpr double Pi = 3.14159265358979323846;
+constexpr double DegreesToRadians = Pi / 180;
+constexpr double SemiMajorAxis = 6378137;                 // a, metres
+constexpr double MeridianRadiusAtEquator = 6335439.327293721; // a(1 - e2), metres
+constexpr double EccentricitySquared = 0.00669437999;
+constexpr int LabelHeight = 13;
+
+double WrapLongitude(double radians)
+{
+    if (radians > Pi)
+        radians -= 2 * Pi;
+    if (radians < -Pi)
+        radians += 2 * Pi;
+    return radians;
+}
+
+// Pixels further off than this are far outside the picture; they are held
+// here so that the conversion to int stays defined.
+int PixelOf(double value) { return int(std::clamp(value, -1e6, 1e6)); }
 
 // Circle centres further out than this can not touch the picture.
 constexpr double FarOff = 1e6;
@@ -39,6 +77,70 @@ QCheckBox *MakeCheckBox(QWidget *parent, const QString &caption, const QRect &bo
     return check;
 }
 
+QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &box, bool bold,
+                  Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ToolkitFont(bold));
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setGeometry(box);
+    return label;
+}
+
+MaskedEdit *MakeEdit(QWidget *parent, const char *name, const QString &mask, const QString &text, const QRect &box)
+{
+    auto *edit = new MaskedEdit(mask, text, parent);
+    edit->setObjectName(name);
+    edit->setFont(ToolkitFont());
+    edit->setGeometry(box);
+    return edit;
+}
+
+QString Latin1(const char *text) { return QString::fromLatin1(text); }
+
+QString OffsetText(double metres)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%0.2lf m", metres);
+    return Latin1(text);
+}
+
+// dd\xB0mm.mmmmmH of the angle's magnitude, with `degreeDigits` degree digits.
+QString AngleText(double radians, int degreeDigits, char positive, char negative)
+{
+    const double deg = std::abs(radians * 180 * (1 / Pi));
+    const int d = int(deg + 1e-10);
+    const double minutes = (deg - d) * 60;
+    char text[80];
+    std::snprintf(text, sizeof text, degreeDigits == 2 ? "%02d\xB0%08.5lf%c" : "%03d\xB0%08.5lf%c", d, minutes,
+                  radians >= 0 ? positive : negative);
+    return Latin1(text);
+}
+
+// A reference angle typed as dd\xB0mm.mmmmmH (latitude) or ddd\xB0mm.mmmmmH:
+// every position filled, the hemisphere one of the two letters, minutes
+// below 60 and degrees within the limit, exactly the limit only with zero
+// minutes.
+std::optional<double> ReadReferenceAngle(const QString &shown, int degreeDigits, int limit, char positive,
+                                         char negative)
+{
+    const QByteArray text = shown.toLatin1();
+    const qsizetype n = text.size();
+    if (n < 2 || text.left(n - 1).contains(' '))
+        return std::nullopt;
+    const char hemisphere = text[n - 1];
+    if (hemisphere != positive && hemisphere != negative)
+        return std::nullopt;
+    const std::string_view view(text.constData(), size_t(n));
+    const float minutes = float(LeadingDecimal(view.substr(size_t(degreeDigits) + 1)));
+    const int32_t degrees = LeadingInteger(view);
+    if (!(minutes <= 59.99999f) || degrees > limit || (degrees == limit && minutes != 0))
+        return std::nullopt;
+    const double radians = (degrees + minutes * (1.0 / 60)) * Pi * (1.0 / 180);
+    return hemisphere == negative ? -radians : radians;
+}
+
 void Colour(QWidget *widget, const QColor &background, const QColor &text)
 {
     QPalette palette = widget->palette();
@@ -50,6 +152,22 @@ void Colour(QWidget *widget, const QColor &background, const QColor &text)
 
 } // namespace
 
+float TVisualForm::RadiusTable(int index)
+{
+    static constexpr double Decades[] = {0.01, 0.1, 1, 10, 100, 1000, 10000};
+    index = std::clamp(index, 0, RadiusCount - 1);
+    return float((index % 9 + 1) * Decades[index / 9]);
+}
+
+// The general format with at most five significant digits; six-digit
+// numbers take the C library's exponent form.
+QString TVisualForm::RingLabel(double metres)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, " %.5gm ", metres);
+    return Latin1(text);
+}
+
 TVisualForm::TVisualForm(Windows &windows, const Decoders &decoders)
     : ToolForm(QSize(415, 323)), windows_(windows), decoders_(decoders)
 {
@@ -57,6 +175,8 @@ TVisualForm::TVisualForm(Windows &windows, const Decoders &decoders)
     Image = new QLabel(this);
     Image->setGeometry(4, 24, 295, 295);
     Image->setCursor(Qt::CrossCursor);
+    Image->installEventFilter(this);
+    BuildPlotControls();
 
     SatCaption = new QLabel("-----SAT", this);
     SatCaption->setFont(ToolkitFont());
@@ -69,21 +189,118 @@ TVisualForm::TVisualForm(Windows &windows, const Decoders &decoders)
     GLNCheckBox = MakeCheckBox(SatSystemPanel, "GLN", QRect(54, 2, 51, 17));
     SBASCheckBox = MakeCheckBox(SatSystemPanel, "SBAS", QRect(2, 21, 51, 17));
     GLLCheckBox = MakeCheckBox(SatSystemPanel, "GLL", QRect(54, 21, 51, 17));
-    for (QCheckBox *box : {SatCheckBox, GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox}) {
-        if (box != SatCheckBox)
-            box->setChecked(true);
+    for (QCheckBox *box : {GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox})
+        box->setChecked(true);
+    for (QCheckBox *box : {SatCheckBox, GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox, COGCheckBox, SOGCheckBox})
         connect(box, &QCheckBox::clicked, this, [this, box] { SatCheckBoxClick(box); });
-    }
     SatSystemPanel->setEnabled(false);
     ColourSystemBoxes(false);
 
-    plotPicture_.Resize(Image->width(), Image->height());
-    skyPicture_.Resize(Image->width(), Image->height());
-    for (OffscreenBitmap *picture : {&plotPicture_, &skyPicture_}) {
+    for (OffscreenBitmap *picture : {&plotPicture_, &skyPicture_, &overlayPicture_}) {
+        picture->Resize(Image->width(), Image->height());
         picture->SetFont(ToolkitFont());
         picture->Fill(Qt::black);
     }
+    TakeRadius();
+    densityGrid_.fill(GridStart);
     ShowPicture(plotPicture_);
+}
+
+TVisualForm::~TVisualForm() { ReleaseHistory(); }
+
+void TVisualForm::BuildPlotControls()
+{
+    const QChar degree(0xB0);
+    struct Caption {
+        const char *text;
+        int x, y;
+    };
+    const Caption captions[] = {
+        {"B:", 304, 27},   {"L:", 304, 46},   {"H:", 304, 65},   {"Radius", 306, 86},
+        {"dB:", 306, 132}, {"dL:", 306, 145}, {"dH:", 306, 158}, {"dX:", 306, 171},
+        {"dMb:", 306, 190}, {"dMl:", 306, 203}, {"dMh:", 306, 216}, {"dMx:", 306, 229},
+    };
+    for (const Caption &c : captions)
+        MakeLabel(this, c.text, QRect(c.x, c.y, 40, LabelHeight), false);
+
+    LatEdit = MakeEdit(this, "LatEdit", QString("99") + degree + "99.99999A", QString("00") + degree + "00.00000N",
+                       QRect(314, 24, 97, 18));
+    LonEdit = MakeEdit(this, "LonEdit", QString("999") + degree + "99.99999A", QString("000") + degree + "00.00000E",
+                       QRect(314, 43, 97, 18));
+    // The first position also takes a minus sign: a reference below the
+    // ellipsoid is written as "-003.50".
+    AltEdit = MakeEdit(this, "AltEdit", "#999.99", "0000.00", QRect(314, 62, 60, 18));
+    connect(LatEdit, &QLineEdit::textChanged, this, [this] { LatEditChange(LatEdit); });
+    connect(LonEdit, &QLineEdit::textChanged, this, [this] { LonEditChange(LonEdit); });
+    connect(AltEdit, &QLineEdit::textChanged, this, [this] { AltEditChange(AltEdit); });
+
+    RUpDown = new UpDownControl(0, RadiusCount - 1, this, Qt::Horizontal);
+    RUpDown->setGeometry(352, 84, 34, 16);
+    connect(RUpDown, &UpDownControl::Clicked, this, [this](UpDownButton button) { RUpDownClick(RUpDown, button); });
+
+    auto button = [this](const char *hint, int x, const FlatSpeedButton::GlyphPainter &glyph) {
+        auto *b = new FlatSpeedButton(hint, this);
+        b->move(x, 104);
+        b->SetGlyph(glyph);
+        return b;
+    };
+    ClearButton = button("Clear", 304, [](QPainter &p, const QRect &) {
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(3, 3, 12, 12);
+        p.drawLine(12, 3, 3, 12);
+    });
+    CopyButton = button("Copy", 330, [](QPainter &p, const QRect &) {
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(1, 1, 8, 10);
+        p.drawRect(6, 4, 8, 10);
+    });
+    SetCurrentButton = button("Set Current", 356, [](QPainter &p, const QRect &) {
+        p.setPen(Qt::black);
+        p.drawLine(7, 0, 7, 15);
+        p.drawLine(0, 7, 15, 7);
+        p.fillRect(6, 6, 3, 3, Qt::red);
+    });
+    SetStatisticButton = button("Set Statistic", 382, [](QPainter &p, const QRect &) {
+        p.setPen(Qt::black);
+        p.drawLine(7, 0, 7, 15);
+        p.drawLine(0, 7, 15, 7);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(3, 3, 8, 8);
+    });
+    connect(ClearButton, &QToolButton::clicked, this, [this] { ClearButtonClick(ClearButton); });
+    connect(CopyButton, &QToolButton::clicked, this, [this] { CopyButtonClick(CopyButton); });
+    connect(SetCurrentButton, &QToolButton::clicked, this, [this] { SetCurrentButtonClick(SetCurrentButton); });
+    connect(SetStatisticButton, &QToolButton::clicked, this, [this] { SetStatisticButtonClick(SetStatisticButton); });
+
+    auto offset = [this](const char *name, int y) {
+        QLabel *label = MakeLabel(this, "0.00 m", QRect(336, y, 72, LabelHeight), true, Qt::AlignRight);
+        label->setObjectName(name);
+        return label;
+    };
+    dBLabel = offset("dBLabel", 132);
+    dLLabel = offset("dLLabel", 145);
+    dHLabel = offset("dHLabel", 158);
+    dXLabel = offset("dXLabel", 171);
+    dMbLabel = offset("dMbLabel", 190);
+    dMlLabel = offset("dMlLabel", 203);
+    dMhLabel = offset("dMhLabel", 216);
+    dMxLabel = offset("dMxLabel", 229);
+
+    COGCheckBox = MakeCheckBox(this, "COG", QRect(306, 242, 50, 17));
+    SOGCheckBox = MakeCheckBox(this, "SOG", QRect(358, 242, 50, 17));
+
+    ImagePopupMenu = new QMenu(this);
+    ImagePopupMenu->addAction("Clear", this, [this] { ClearButtonClick(nullptr); });
+    ImagePopupMenu->addAction("Copy", this, [this] { CopyButtonClick(nullptr); });
+    ImagePopupMenu->addAction("Save report...", this, [this] { SaveReportItemClick(nullptr); });
+    ImagePopupMenu->addSeparator();
+    ImagePopupMenu->addAction("Set Current", this, [this] { SetCurrentButtonClick(nullptr); });
+    ImagePopupMenu->addAction("Set Statistic", this, [this] { SetStatisticButtonClick(nullptr); });
+    ImagePopupMenu->addAction("Options...", this, [this] { OptionsItemClick(nullptr); });
+    Image->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Image, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { ImagePopupMenu->popup(Image->mapToGlobal(at)); });
 }
 
 void TVisualForm::showEvent(QShowEvent *event)
@@ -93,7 +310,37 @@ void TVisualForm::showEvent(QShowEvent *event)
         FormShow();
 }
 
-void TVisualForm::FormShow() { ResetPlot(); }
+bool TVisualForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            ImageMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            ImageMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
+            ImageDblClick(Image);
+            return true;
+        }
+    }
+    return ToolForm::eventFilter(watched, event);
+}
+
+// A stored position outside the table (a hand-edited settings file) is
+// brought into it, and the window stores it back.
+void TVisualForm::FormShow()
+{
+    RUpDown->SetMaximum(RadiusCount - 1);
+    RUpDown->SetPosition(windows_.MainForm->StoredRUpDown);
+    windows_.MainForm->StoredRUpDown = RUpDown->Position();
+    TakeRadius();
+    ShowReference();
+    ResetPlot();
+}
+
+void TVisualForm::TakeRadius()
+{
+    radius_ = RadiusTable(RUpDown->Position());
+    scale_ = float(Image->width() * (1.0f / 6) / radius_);
+}
 
 void TVisualForm::ShowPicture(const OffscreenBitmap &picture)
 {
@@ -101,15 +348,14 @@ void TVisualForm::ShowPicture(const OffscreenBitmap &picture)
     MarkDirty();
 }
 
-// Until the plot of solutions is drawn here, its picture is the dark
-// background with the axes, the three rings and the compass letters, which
-// the sky view uses as its horizon and elevation circles.
 void TVisualForm::ResetPlot()
 {
     OffscreenBitmap &p = plotPicture_;
     const int w = p.Width();
     const int h = p.Height();
-    p.Fill(Qt::black);
+    p.CopyFrom(VisualLogo(), 0, 0);
+    p.SetBrushStyle(OffscreenBitmap::BrushStyle::Solid);
+    p.SetBrushColor(Qt::black);
     p.SetPenColor(Olive);
     p.MoveTo(0, h / 2);
     p.LineTo(w, h / 2);
@@ -120,16 +366,173 @@ void TVisualForm::ResetPlot()
     p.Ellipse(w / 6, h / 6, 5 * w / 6, 5 * h / 6);
     p.Ellipse(w / 3, h / 3, 2 * w / 3, 2 * h / 3);
     p.SetBrushStyle(OffscreenBitmap::BrushStyle::Solid);
-    p.SetBrushColor(Qt::black);
     p.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
+    DrawRingLabels();
     p.SetFontColor(Aqua);
     p.TextOut(w / 2 - 3, 0, "N");
     p.TextOut(w / 2 - 3, h - 14, "S");
     p.TextOut(1, h / 2 - 6, "W");
     p.TextOut(w - 8, h / 2 - 6, "E");
     ShowPicture(plotPicture_);
+    previousMark_.reset();
+    densityGrid_.fill(GridStart);
     windows_.ProfileForm->DrawGrid();
     satellites_.count = 0;
+}
+
+void TVisualForm::DrawRingLabels()
+{
+    OffscreenBitmap &p = plotPicture_;
+    const int w = p.Width();
+    const int h = p.Height();
+    p.SetBrushColor(Qt::black);
+    p.SetFontColor(Lime);
+    p.TextOut(2 * w / 3 - 10, h / 2 - 6, RingLabel(radius_));
+    p.TextOut(5 * w / 6 - 10, h / 2 - 6, RingLabel(2.0 * radius_));
+}
+
+PlotPosition TVisualForm::PositionToPixel(double latitude, double longitude) const
+{
+    const int w = plotPicture_.Width();
+    const int h = plotPicture_.Height();
+    PlotPosition at;
+    at.north = (latitude - Reference.latitude) * MeridianRadiusAtEquator;
+    at.east = std::cos(latitude) * SemiMajorAxis * WrapLongitude(longitude - Reference.longitude);
+    at.x = PixelOf(at.east * scale_ + w / 2);
+    at.y = PixelOf(-at.north * scale_ + h / 2);
+    return at;
+}
+
+void TVisualForm::DrawMark(int x, int y, bool red)
+{
+    const QPoint dot[] = {{x, y + 1},     {x + 1, y + 1}, {x - 1, y},     {x, y},     {x + 1, y},     {x + 2, y},
+                          {x - 1, y - 1}, {x, y - 1},     {x + 1, y - 1}, {x + 2, y - 1}, {x, y - 2}, {x + 1, y - 2}};
+    const int w = plotPicture_.Width();
+    const int h = plotPicture_.Height();
+    for (const QPoint &p : dot) {
+        if (p.x() < 0 || p.y() < 0 || p.x() >= w || p.y() >= h)
+            continue;
+        if (red) {
+            plotPicture_.SetPixel(p.x(), p.y(), Red);
+            continue;
+        }
+        uint8_t &cell = densityGrid_[size_t(p.x()) * GridSize + size_t(p.y())];
+        if (cell < 255)
+            ++cell;
+        plotPicture_.SetPixel(p.x(), p.y(), QColor(cell, cell, cell));
+    }
+}
+
+void TVisualForm::PlotCurrentPoint()
+{
+    // The mean's offsets use the radii of curvature at the reference point.
+    const PositionFigures &mean = windows_.StatisticForm->Figures();
+    const double b0 = Reference.latitude;
+    const double sinB0 = std::sin(b0);
+    const double w0 = std::sqrt(1 - EccentricitySquared * sinB0 * sinB0);
+    const double rn0 = MeridianRadiusAtEquator / (w0 * w0 * w0) + Reference.height;
+    const double re0 = std::cos(b0) * (SemiMajorAxis / w0 + Reference.height);
+    meanOffsets_.north = (mean.meanLatitude - b0) * rn0;
+    meanOffsets_.east = WrapLongitude(mean.meanLongitude - Reference.longitude) * re0;
+    meanOffsets_.up = mean.meanHeight - Reference.height;
+
+    if (previousMark_)
+        DrawMark(previousMark_->x(), previousMark_->y(), false);
+    const PlotPosition at = PositionToPixel(Current.latitude, Current.longitude);
+    DrawMark(at.x, at.y, true);
+    previousMark_ = QPoint(at.x, at.y);
+    offsets_ = {at.north, at.east, Current.height - Reference.height};
+    // The ring labels and the offset labels are written at the next repaint,
+    // before the picture is shown, so that marks never cover the labels.
+    labelsStale_ = true;
+    MarkDirty();
+
+    if (windows_.MainForm->ProfileCheckBox->isChecked())
+        windows_.ProfileForm->AddPoint(Reference.height - Current.height);
+}
+
+void TVisualForm::PlotHistoryPoint(double latitude, double longitude)
+{
+    const PlotPosition at = PositionToPixel(latitude, longitude);
+    DrawMark(at.x, at.y, false);
+}
+
+void TVisualForm::TakeCurrentPoint(double latitude, double longitude, double height)
+{
+    Current = {latitude, longitude, height};
+    hasCurrent_ = true;
+    History.Store(latitude, longitude, height);
+    PlotCurrentPoint();
+}
+
+void TVisualForm::TakeVelocity(float north, float east)
+{
+    if (COGCheckBox->isChecked()) {
+        if (north == 0 && east == 0) {
+            course_ = 0;
+        } else {
+            course_ = float(std::atan2(double(east), double(north)) * 180 / Pi);
+            if (course_ < 0)
+                course_ += 360;
+        }
+    }
+    if (SOGCheckBox->isChecked())
+        speed_ = float(std::sqrt(double(north) * north + double(east) * east));
+}
+
+void TVisualForm::PlotBinr()
+{
+    const BinrPvtVector &pvt = decoders_.binr.PvtVector();
+    TakeVelocity(float(pvt.VelocityNorth()), float(pvt.VelocityEast()));
+    TakeCurrentPoint(pvt.Latitude(), pvt.Longitude(), pvt.Height());
+}
+
+void TVisualForm::PlotBinr2()
+{
+    const Binr2Pvt &pvt = decoders_.binr2.Pvt();
+    TakeVelocity(float(pvt.VelocityNorth() * 0.01), float(pvt.VelocityEast() * 0.01));
+    TakeCurrentPoint(pvt.Latitude() * 1e-7 * Pi * (1.0 / 180), pvt.Longitude() * 1e-7 * Pi * (1.0 / 180),
+                     pvt.Height() * 0.01);
+}
+
+void TVisualForm::PlotNmea()
+{
+    const NmeaReader &reader = decoders_.nmea;
+    const NmeaSentenceTable &rmc = reader.RmcTable();
+    const bool gns = reader.GnsCount() != 0;
+    const NmeaSentenceTable &fix = gns ? reader.GnsTable() : reader.GgaCount() != 0 ? reader.GgaTable() : rmc;
+    const int shift = &fix == &rmc ? 1 : 0; // RMC's position fields lie one further
+    // GNS minutes are read from eight characters, the others' whole.
+    const size_t minutes = gns ? 8 : std::string_view::npos;
+    const double latitude = NmeaAngle(Field(fix, 2 + shift), 2, Field(fix, 3 + shift), 'S', minutes);
+    const double longitude = NmeaAngle(Field(fix, 4 + shift), 3, Field(fix, 5 + shift), 'W', minutes);
+    const double height = &fix == &rmc ? 0 : LeadingDecimal(Field(fix, 9));
+    if (COGCheckBox->isChecked())
+        course_ = float(LeadingDecimal(Field(rmc, 8)));
+    // Kilometres per hour, where the binary protocols give metres per second.
+    if (SOGCheckBox->isChecked())
+        speed_ = float(LeadingDecimal(Field(rmc, 7)) * 1.852);
+    TakeCurrentPoint(latitude, longitude, height);
+}
+
+void TVisualForm::Compose()
+{
+    if (labelsStale_) {
+        labelsStale_ = false;
+        plotPicture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
+        DrawRingLabels();
+        dBLabel->setText(OffsetText(offsets_.north));
+        dMbLabel->setText(OffsetText(meanOffsets_.north));
+        dLLabel->setText(OffsetText(offsets_.east));
+        dMlLabel->setText(OffsetText(meanOffsets_.east));
+        dHLabel->setText(OffsetText(offsets_.up));
+        dMhLabel->setText(OffsetText(meanOffsets_.up));
+        dXLabel->setText(OffsetText(std::sqrt(offsets_.east * offsets_.east + offsets_.north * offsets_.north)));
+        dMxLabel->setText(OffsetText(
+            std::sqrt(meanOffsets_.east * meanOffsets_.east + meanOffsets_.north * meanOffsets_.north)));
+    }
+    if (imageRequested_)
+        ComposeImage();
 }
 
 void TVisualForm::ColourSystemBoxes(bool bright)
@@ -147,14 +550,291 @@ void TVisualForm::ColourSystemBoxes(bool bright)
     colour(GLLCheckBox, GllColours);
 }
 
-void TVisualForm::SatCheckBoxClick(QObject *)
+void TVisualForm::SatCheckBoxClick(QObject *sender)
 {
+    imageRequested_ = true;
+    MarkDirty();
+    if (sender != nullptr)
+        RepaintIfPending();
+}
+
+void TVisualForm::ComposeImage()
+{
+    imageRequested_ = false;
     const bool sky = SatCheckBox->isChecked();
     SatSystemPanel->setEnabled(sky);
     ColourSystemBoxes(sky);
     if (sky)
         DrawSky();
-    ShowPicture(sky ? skyPicture_ : plotPicture_);
+    const OffscreenBitmap &base = sky ? skyPicture_ : plotPicture_;
+    if (!COGCheckBox->isChecked() && !SOGCheckBox->isChecked()) {
+        ShowPicture(base);
+        return;
+    }
+    overlayPicture_.CopyFrom(base.Image(), 0, 0);
+    const int h = overlayPicture_.Height();
+    if (COGCheckBox->isChecked())
+        DrawNeedle(h / 3, h / 2, 180 - course_, 8, Silver, Red);
+    if (SOGCheckBox->isChecked()) {
+        const float v = std::min(speed_, 180.0f);
+        DrawNeedle(h / 6, h / 3, 180 - (v + 270), 16, Silver, Green);
+    }
+    ShowPicture(overlayPicture_);
+}
+
+// Angles in degrees; theta = 180 - bearing points along the bearing, north up.
+void TVisualForm::DrawNeedle(int r1, int r2, double theta, double width, const QColor &outline, const QColor &fill)
+{
+    OffscreenBitmap &o = overlayPicture_;
+    const int w = o.Width();
+    const int h = o.Height();
+    auto at = [&](double r, double a) {
+        return QPoint(PixelOf(std::sin(a * DegreesToRadians) * r + w / 2),
+                      PixelOf(std::cos(a * DegreesToRadians) * r + h / 2));
+    };
+    o.SetPenWidth(1);
+    o.SetPenColor(outline);
+    double a = theta - width / 2;
+    const QPoint start = at(r1, a);
+    o.MoveTo(start.x(), start.y());
+    for (; a <= theta + width / 2; a += 1) {
+        const QPoint p = at(r1, a);
+        o.LineTo(p.x(), p.y());
+    }
+    const QPoint tip = at(r2, theta);
+    o.LineTo(tip.x(), tip.y());
+    o.LineTo(start.x(), start.y());
+    o.SetBrushColor(fill);
+    const QPoint seed = at((r1 + r2) / 2, theta);
+    o.FloodFill(seed.x(), seed.y(), outline);
+}
+
+// The edits show the reference rounded to a hundred-thousandth of a minute
+// (about 2 cm); the reference itself keeps its full value, so that a value
+// loaded from the settings file or taken from a solution does not move.
+void TVisualForm::ShowReference()
+{
+    const QSignalBlocker lat(LatEdit), lon(LonEdit), alt(AltEdit);
+    LatEdit->setText(AngleText(Reference.latitude, 2, 'N', 'S'));
+    LonEdit->setText(AngleText(Reference.longitude, 3, 'E', 'W'));
+    char height[64];
+    std::snprintf(height, sizeof height, "%07.2lf", Reference.height);
+    AltEdit->setText(Latin1(height));
+    for (MaskedEdit *edit : {LatEdit, LonEdit})
+        edit->SetTextColour(Qt::black);
+}
+
+void TVisualForm::LatEditChange(QObject *)
+{
+    LatEdit->SetTextColour(Qt::black);
+    const std::optional<double> b = ReadReferenceAngle(LatEdit->Text(), 2, 90, 'N', 'S');
+    if (!b) {
+        LatEdit->SetTextColour(Red);
+        return;
+    }
+    Reference.latitude = *b;
+    Redraw();
+}
+
+void TVisualForm::LonEditChange(QObject *)
+{
+    LonEdit->SetTextColour(Qt::black);
+    const std::optional<double> l = ReadReferenceAngle(LonEdit->Text(), 3, 180, 'E', 'W');
+    if (!l) {
+        LonEdit->SetTextColour(Red);
+        return;
+    }
+    Reference.longitude = *l;
+    Redraw();
+}
+
+void TVisualForm::AltEditChange(QObject *)
+{
+    const QByteArray text = AltEdit->Text().trimmed().toLatin1();
+    Reference.height = LeadingDecimal(std::string_view(text.constData(), size_t(text.size())));
+}
+
+void TVisualForm::Redraw()
+{
+    ResetPlot();
+    StartReplot();
+}
+
+void TVisualForm::RUpDownClick(QObject *, UpDownButton button)
+{
+    RUpDown->SetPosition(RUpDown->Position() + (button == UpDownButton::Up ? 1 : -1));
+    windows_.MainForm->StoredRUpDown = RUpDown->Position();
+    TakeRadius();
+    Redraw();
+}
+
+void TVisualForm::SetCurrentButtonClick(QObject *)
+{
+    Reference = {Current.latitude, Current.longitude, Current.height};
+    ShowReference();
+    Redraw();
+}
+
+void TVisualForm::SetStatisticButtonClick(QObject *)
+{
+    const PositionFigures &mean = windows_.StatisticForm->Figures();
+    Reference = {mean.meanLatitude, mean.meanLongitude, mean.meanHeight};
+    ShowReference();
+    Redraw();
+}
+
+void TVisualForm::ImageMouseDown(QPoint at) { clickPoint_ = at; }
+
+void TVisualForm::ImageDblClick(QObject *)
+{
+    const int w = Image->width();
+    const int h = Image->height();
+    const float metresPerPixel = float(radius_ / (w * (1.0f / 6)));
+    const double c = std::cos(Reference.latitude);
+    Reference.latitude += metresPerPixel * double(h / 2 - clickPoint_.y()) / MeridianRadiusAtEquator;
+    Reference.longitude =
+        WrapLongitude(Reference.longitude + metresPerPixel * double(clickPoint_.x() - w / 2) / (c * SemiMajorAxis));
+    ShowReference();
+    Redraw();
+}
+
+void TVisualForm::ClearButtonClick(QObject *)
+{
+    ResetPlot();
+    History.Reset(windows_.MainForm->MaxPoints);
+}
+
+void TVisualForm::OptionsItemClick(QObject *)
+{
+    TOptionsForm *options = windows_.OptionsForm;
+    const QPoint centre = mapToGlobal(Image->geometry().center());
+    options->move(centre.x() - options->width() / 2, centre.y() - options->height() / 2);
+    ShowModal(options);
+}
+
+// --- Clipboard report ---------------------------------------------------------
+
+QImage TVisualForm::ReportPicture()
+{
+    // The texts are those on screen, brought up to date first.
+    windows_.StatisticForm->RepaintIfPending();
+    RepaintIfPending();
+
+    const int w = plotPicture_.Width();
+    const int h = plotPicture_.Height();
+    OffscreenBitmap report(ReportWidth, ReportHeight);
+    report.SetFont(ToolkitFont());
+    report.Fill(Qt::white);
+    report.CopyFrom(plotPicture_.Image(), 0, 0);
+    report.Invert(QRect(0, 0, w, h));
+    // The emblem's dark red, light cyan once inverted, shows light red.
+    const QColor lightRed(255, 197, 197);
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w / 2; ++x) {
+            const QRgb rgb = report.Pixel(x, y).rgb() & 0x00FFFFFF;
+            if (rgb == 0xC4FFFF || rgb == 0xC6FFFF)
+                report.SetPixel(x, y, lightRed);
+        }
+    report.SetBrushColor(Qt::white);
+    report.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
+    report.SetFontColor(Green);
+    const TMainForm &main = *windows_.MainForm;
+    report.TextOut(w / 2 - 40, 0, main.TopPanelCaption->text());
+
+    report.SetFontColor(Qt::black);
+    const TStatisticForm &statistic = *windows_.StatisticForm;
+    const int column = ReportWidth - 110;
+    report.TextOut(ReportWidth - 136, 0, "File:  " + main.FileLabel->text());
+    const QString lines[] = {
+        "Dev:  " + main.DeviceLabel->text(),
+        "Date: " + windows_.PositionForm->DateLabel->text(),
+        "B: " + LatEdit->Text(),
+        "L: " + LonEdit->Text(),
+        "H: " + AltEdit->Text() + " m",
+        "N: " + statistic.NLabel->text(),
+        "Nanom: " + statistic.NanomLabel->text(),
+        "rms2D: " + statistic.rms2DLabel->text() + " m",
+        "rmsH: " + statistic.rmsHLabel->text() + " m",
+        "rmsV: " + statistic.rmsVLabel->text() + " m/s",
+        "deltaMb: " + dMbLabel->text(),
+        "deltaMl: " + dMlLabel->text(),
+        "deltaMh: " + dMhLabel->text(),
+    };
+    int y = 15;
+    for (const QString &line : lines) {
+        report.TextOut(column, y, line);
+        y += 15;
+    }
+    return report.Image();
+}
+
+void TVisualForm::CopyButtonClick(QObject *) { QGuiApplication::clipboard()->setImage(ReportPicture()); }
+
+bool TVisualForm::SaveReport(const QString &path) { return ReportPicture().save(path, "PNG"); }
+
+void TVisualForm::SaveReportItemClick(QObject *)
+{
+    const QString path =
+        QFileDialog::getSaveFileName(this, "Save report", "report.png", "PNG pictures (*.png);;All files (*)");
+    if (!path.isEmpty() && !SaveReport(path))
+        windows_.MainForm->InfoLabel->setText("Report save error");
+}
+
+// --- Replot -----------------------------------------------------------------------
+
+void TVisualForm::StartReplot()
+{
+    if (History.Capacity() == 0)
+        return;
+    TMainForm &main = *windows_.MainForm;
+    if (main.RecorderMode == ModePlay || main.RecorderMode == ModeFastPlay) {
+        ResumeMode = main.RecorderMode == ModePlay ? 1 : 2;
+        main.PauseButtonClick(nullptr);
+    } else if (main.RecorderMode != ModePause) {
+        ResumeMode = 0;
+    }
+    replotting_ = true;
+    if (pointCycle_ != nullptr) {
+        pointCycle_->Wake();
+        return;
+    }
+    pointCycle_ = new TPointCycle(this, History);
+    pointCycle_->start();
+}
+
+void TVisualForm::FinishReplot()
+{
+    replotting_ = false;
+    if (hasCurrent_)
+        PlotCurrentPoint();
+    SatCheckBoxClick(nullptr);
+    RepaintIfPending();
+    ResumeAfterReplot();
+}
+
+void TVisualForm::ResumeAfterReplot()
+{
+    TMainForm &main = *windows_.MainForm;
+    if (main.RecorderMode == ModePause) {
+        if (ResumeMode == 1)
+            main.PlayButtonClick(nullptr);
+        else if (ResumeMode == 2)
+            main.RewindButtonClick(nullptr);
+    }
+    ResumeMode = 0;
+}
+
+void TVisualForm::ReleaseHistory()
+{
+    if (pointCycle_ != nullptr) {
+        pointCycle_->RequestEnd();
+        // Its calls into this thread are served (and do nothing) until it ends.
+        while (!pointCycle_->wait(10))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        delete pointCycle_;
+        pointCycle_ = nullptr;
+    }
+    History.Release();
 }
 
 UsedSatellitesView TVisualForm::UsedSatellites() const

@@ -2,16 +2,28 @@
 // The plot of accepted solutions around the reference point, with the sky
 // view of the satellites in view.
 
+#include "flat_speed_button.h"
+#include "masked_edit.h"
 #include "offscreen_bitmap.h"
+#include "point_history.h"
 #include "satellite_table.h"
 #include "tool_form.h"
 #include "toolkit_font.h"
+#include "up_down_control.h"
 #include "windows.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QPoint>
+
+#include <array>
+#include <cstdint>
+#include <optional>
 
 struct NmeaSentenceTable;
+class TPointCycle;
 
 // The plot's reference point: radians and metres.
 struct ReferencePoint {
@@ -20,38 +32,140 @@ struct ReferencePoint {
     double height = 0;
 };
 
+// Where a position lies from the reference point: metres north and east,
+// and the pixel of the plot.
+struct PlotPosition {
+    double north = 0;
+    double east = 0;
+    int x = 0;
+    int y = 0;
+};
+
 class TVisualForm : public ToolForm {
     Q_OBJECT
 public:
+    static constexpr int RadiusCount = 63;
+    // Ring spacing in metres by RUpDown position: 0.01, 0.02 ... 90000.
+    static float RadiusTable(int index);
+    // A ring label: " 1m ", " 0.1m ", " 20000m ".
+    static QString RingLabel(double metres);
+    static constexpr int GridSize = 300;
+    static constexpr uint8_t GridStart = 127;
+    // The clipboard report's size.
+    static constexpr int ReportWidth = 409;
+    static constexpr int ReportHeight = 295;
+
     TVisualForm(Windows &windows, const Decoders &decoders);
+    ~TVisualForm() override;
 
     void FormShow();
-    // Recomposes the image: the plot, or the sky view while SatCheckBox is
-    // checked. Also the click handler of the system check boxes.
+    // Recomposes the image from the plot or the sky view and the needles;
+    // the click handler of the view and system check boxes. With no sender
+    // (after each position message) the image is composed at the next
+    // repaint, once however many messages came in between.
     void SatCheckBoxClick(QObject *sender);
     // Rebuild the satellite table; the sky view shows the result at the
     // next SatCheckBoxClick.
     void UpdateSatellitesGsv(const NmeaSentenceTable &sentence);
     void UpdateSatellitesBinr();
     void UpdateSatellitesBinr2();
+    // Clears the plot to the background with rings, axes and labels.
     void ResetPlot();
     // Draws the sky snapshot over the plot, on the sky picture.
     void DrawSky();
 
+    // The newest accepted solution of one protocol becomes the current
+    // point, is stored in the history and plotted.
+    void PlotBinr();
+    void PlotBinr2();
+    void PlotNmea();
+    // The current point in red, the previous one grey, the offset labels.
+    void PlotCurrentPoint();
+    // One stored point as a grey mark.
+    void PlotHistoryPoint(double latitude, double longitude);
+    // Writes the reference point into the three edits, which take it up.
+    void ShowReference();
+    PlotPosition PositionToPixel(double latitude, double longitude) const;
+
+    // Handlers, with the names of the window design.
+    void RUpDownClick(QObject *sender, UpDownButton button);
+    void LatEditChange(QObject *sender);
+    void LonEditChange(QObject *sender);
+    void AltEditChange(QObject *sender);
+    void ClearButtonClick(QObject *sender);
+    void CopyButtonClick(QObject *sender);
+    void SaveReportItemClick(QObject *sender);
+    void SetCurrentButtonClick(QObject *sender);
+    void SetStatisticButtonClick(QObject *sender);
+    void OptionsItemClick(QObject *sender);
+    void ImageMouseDown(QPoint at);
+    void ImageDblClick(QObject *sender);
+
+    // The accuracy report: the plot inverted, with the text column.
+    QImage ReportPicture();
+    // The report as a PNG file; false when it cannot be written.
+    bool SaveReport(const QString &path);
+
+    // Replot of the point history after a change of scale or reference:
+    // pauses playback while the replot thread draws, resumes it after.
+    void StartReplot();
+    // The end of a replot, on this thread: current point, image, playback.
+    void FinishReplot();
+    void ResumeAfterReplot();
+    // From a replot's start until its end.
+    bool Replotting() const { return replotting_; }
+    // Ends the replot thread (serving its calls meanwhile) and drops the
+    // history's buffer: at exit.
+    void ReleaseHistory();
+
     const SatelliteTable &Satellites() const { return satellites_; }
     const SkySnapshot &Sky() const { return sky_; }
+    const OffscreenBitmap &PlotPicture() const { return plotPicture_; }
+    uint8_t Density(int x, int y) const { return densityGrid_[size_t(x) * GridSize + size_t(y)]; }
+    float Radius() const { return radius_; }
+    float Scale() const { return scale_; }
+    float Course() const { return course_; }
+    float Speed() const { return speed_; }
 
     QLabel *Image;
+    MaskedEdit *LatEdit, *LonEdit, *AltEdit;
+    UpDownControl *RUpDown;
+    FlatSpeedButton *ClearButton, *CopyButton, *SetCurrentButton, *SetStatisticButton;
+    QLabel *dBLabel, *dLLabel, *dHLabel, *dXLabel;
+    QLabel *dMbLabel, *dMlLabel, *dMhLabel, *dMxLabel;
+    QCheckBox *COGCheckBox, *SOGCheckBox;
     QLabel *SatCaption;
     QCheckBox *SatCheckBox;
     QWidget *SatSystemPanel;
     QCheckBox *GPSCheckBox, *GLNCheckBox, *SBASCheckBox, *GLLCheckBox;
+    QMenu *ImagePopupMenu;
     ReferencePoint Reference;
+    HistoryPoint Current; // the newest plotted solution
+    PointHistory History;
+    // What to do after a replot: 0 nothing, 1 play, 2 fast play.
+    int32_t ResumeMode = 0;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Brings the offset labels, the ring labels and the image up to date.
+    void Compose() override;
 
 private:
+    void BuildPlotControls();
+    void TakeRadius();
+    void DrawRingLabels();
+    // The 12 pixels of a round dot, red or the grey of its density cell.
+    void DrawMark(int x, int y, bool red);
+    void DrawNeedle(int r1, int r2, double theta, double width, const QColor &outline, const QColor &fill);
+    // Course (degrees) and speed (m/s) of the binary protocols' velocity,
+    // each only while its needle is on.
+    void TakeVelocity(float north, float east);
+    // Stores the current point and plots it.
+    void TakeCurrentPoint(double latitude, double longitude, double height);
+    // ResetPlot and replot, after a change of scale or reference.
+    void Redraw();
+    void ComposeImage();
     void DrawSatellite(const SatelliteEntry &satellite);
     void ColourSystemBoxes(bool bright);
     void ShowPicture(const OffscreenBitmap &picture);
@@ -63,8 +177,25 @@ private:
     const Decoders &decoders_;
     OffscreenBitmap plotPicture_;
     OffscreenBitmap skyPicture_;
+    OffscreenBitmap overlayPicture_;
     SatelliteTable satellites_;
     SkySnapshot sky_;
     GsvGathering gsv_;
     int boxesBright_ = -1; // the colouring the system boxes have, -1 none yet
+    float radius_ = 0;
+    float scale_ = 0;
+    float course_ = 0;
+    float speed_ = 0;
+    std::array<uint8_t, GridSize * GridSize> densityGrid_{};
+    std::optional<QPoint> previousMark_;
+    QPoint clickPoint_;
+    bool hasCurrent_ = false; // a solution has been plotted since start
+    // Offsets of the current point and of the statistics mean, metres.
+    struct Offsets {
+        double north = 0, east = 0, up = 0;
+    } offsets_, meanOffsets_;
+    bool labelsStale_ = false;
+    bool imageRequested_ = false;
+    TPointCycle *pointCycle_ = nullptr;
+    bool replotting_ = false;
 };

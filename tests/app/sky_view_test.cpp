@@ -83,6 +83,7 @@ protected:
             visual->SatCheckBox->click();
         else
             visual->SatCheckBoxClick(nullptr);
+        visual->RepaintIfPending(); // as the dispatch does after each chunk
         shown = visual->Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     }
 

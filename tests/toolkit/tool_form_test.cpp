@@ -14,8 +14,10 @@ class CountingForm : public ToolForm {
 public:
     using ToolForm::ToolForm;
     int paints = 0;
+    int composes = 0;
 
 protected:
+    void Compose() override { ++composes; }
     void paintEvent(QPaintEvent *event) override
     {
         ++paints;
@@ -111,4 +113,22 @@ TEST(ToolForm, RepaintsOnlyWhatWasMarked)
     EXPECT_FALSE(form.PaintPending());
     form.RepaintIfPending();
     EXPECT_EQ(form.paints, afterLoop);
+}
+
+// Marked pictures are composed once before the paint that follows the
+// mark, whichever way it comes.
+TEST(ToolForm, ComposesBeforeAMarkedPaintOnly)
+{
+    CountingForm form(QSize(100, 50));
+    ShowAndSettle(form);
+    const int settled = form.composes;
+    form.MarkDirty();
+    form.MarkDirty();
+    form.RepaintIfPending();
+    EXPECT_EQ(form.composes, settled + 1);
+    form.MarkDirty();
+    QApplication::processEvents();
+    EXPECT_EQ(form.composes, settled + 2);
+    form.repaint(); // an exposure, nothing marked
+    EXPECT_EQ(form.composes, settled + 2);
 }

@@ -1,0 +1,55 @@
+#pragma once
+// The positions of the plotted solutions, kept in a ring buffer of fixed
+// capacity so that the plot can be drawn again after a change of scale or
+// reference point.
+
+#include <cstdint>
+#include <memory>
+
+struct HistoryPoint {
+    double latitude = 0;  // radians
+    double longitude = 0; // radians
+    double height = 0;    // metres
+};
+
+class PointHistory {
+public:
+    // Drops the buffer and obtains one of `capacity` points. False, with the
+    // history off (capacity 0), when the capacity is not positive or the
+    // memory cannot be had.
+    bool Reset(int32_t capacity);
+    // Drops the buffer; the history is off.
+    void Release();
+    // False while the history is off.
+    bool Store(double latitude, double longitude, double height);
+
+    int32_t Capacity() const { return capacity_; }
+    // The slot the next point goes into.
+    int32_t NextIndex() const { return nextIndex_; }
+    // Set once the buffer has been filled and the index has gone round.
+    bool Wrapped() const { return wrapped_; }
+    // Slot 0 to Capacity() - 1.
+    const HistoryPoint &At(int32_t slot) const { return points_[slot]; }
+
+private:
+    std::unique_ptr<HistoryPoint[]> points_;
+    int32_t capacity_ = 0;
+    int32_t nextIndex_ = 0;
+    bool wrapped_ = false;
+};
+
+// Walks a history oldest first, one point per step, for a replot that runs
+// while points are still being stored. The bounds are read afresh at every
+// step: a point stored meanwhile is reached when it lies ahead, and after a
+// reset to a smaller buffer no slot beyond its end is read.
+class ReplotCursor {
+public:
+    // Back to the oldest point of `history`.
+    void Restart(const PointHistory &history);
+    // The next point, or null when the newest has been passed.
+    const HistoryPoint *Next(const PointHistory &history);
+
+private:
+    int32_t slot_ = 0;
+    bool olderPart_ = false; // in the slots from the next index on of a wrapped buffer
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The background of the visual plot: a dim emblem on black, dark enough for
+// the grey and red marks to show. Its dark red part lies in the upper left
+// quarter, where the clipboard report turns it light red.
+
+#include <QImage>
+
+// 295 x 295 pixels, RGB32; drawn once.
+const QImage &VisualLogo();
+
+// The two dark reds of the emblem; inverted they are the light cyans that
+// the report replaces.
+inline constexpr QRgb LogoDarkRed = 0xFF3B0000;   // (59, 0, 0)
+inline constexpr QRgb LogoDarkerRed = 0xFF390000; // (57, 0, 0)
