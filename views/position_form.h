@@ -2,13 +2,13 @@
 // Position, height, accuracy, dilutions, speed, course, satellite counts,
 // time, date and solution status of the newest solution.
 
+#include "fitted_label.h"
 #include "tool_form.h"
 #include "windows.h"
 
 #include <cstdint>
 
 class QLabel;
-class FittedLabel;
 
 class TPositionForm : public ToolForm {
     Q_OBJECT

@@ -1,12 +1,12 @@
 #pragma once
 // Solution status words and the used and rejected satellites of each system.
 
+#include "fitted_label.h"
 #include "tool_form.h"
 #include "used_satellite_list.h"
 #include "windows.h"
 
 class QLabel;
-class FittedLabel;
 
 class TSatellitesForm : public ToolForm {
     Q_OBJECT

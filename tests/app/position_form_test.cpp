@@ -10,8 +10,6 @@
 #include "statistic_form.h"
 
 #include <QCheckBox>
-#include "fitted_label.h"
-
 #include <QLabel>
 
 #include <gtest/gtest.h>

@@ -8,8 +8,6 @@
 #include "program_fixture.h"
 #include "satellites_form.h"
 
-#include "fitted_label.h"
-
 #include <QLabel>
 
 #include <gtest/gtest.h>
