@@ -170,7 +170,7 @@ private:
     Windows &windows_;
     Decoders &decoders_;
     OffscreenBitmap actionBitmap_;
-    // Fast play shows the windows as frames, not after every piece.
+    // The windows are shown as frames, not after every piece.
     QElapsedTimer frameClock_;
     QTimer *heldFrameTimer_ = nullptr;
     std::unique_ptr<SerialLink> serialLink_;

@@ -72,15 +72,16 @@ std::array<ToolForm *, 6> TMainForm::DisplayForms() const
             windows_.VisualForm,   windows_.ProfileForm,   windows_.SNRForm};
 }
 
-// Painting the six windows takes longer than decoding a 2 KB piece, so fast
-// play paints at most one frame per FastPlayFrameMs; a held frame is shown by
-// the next piece after that time, by a timer when no piece follows, or by
-// the next change of mode.
+// Painting the six windows takes longer than decoding a 2 KB piece, so they
+// are painted as frames, at most one per FrameMs, whatever the pace of the
+// stream (fast play, a receiver at 100 Hz); a held frame is shown by the next
+// piece after that time, by a timer when no piece follows, or by the next
+// change of mode.
 void TMainForm::RepaintWindows()
 {
-    constexpr int FastPlayFrameMs = 20;
+    constexpr int FrameMs = 20;
     RepaintIfPending();
-    if (RecorderMode == ModeFastPlay && frameClock_.isValid() && frameClock_.elapsed() < FastPlayFrameMs) {
+    if (frameClock_.isValid() && frameClock_.elapsed() < FrameMs) {
         for (ToolForm *form : DisplayForms())
             form->HoldPaints();
         if (!heldFrameTimer_) {
@@ -89,7 +90,7 @@ void TMainForm::RepaintWindows()
             connect(heldFrameTimer_, &QTimer::timeout, this, &TMainForm::ShowHeldFrame);
         }
         if (!heldFrameTimer_->isActive())
-            heldFrameTimer_->start(FastPlayFrameMs);
+            heldFrameTimer_->start(FrameMs);
         return;
     }
     ShowHeldFrame();

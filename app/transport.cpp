@@ -99,7 +99,7 @@ void TMainForm::SetMode(uint32_t mode)
         QApplication::setApplicationDisplayName(title);
     }
     ActionImage->setPixmap(QPixmap::fromImage(actionBitmap_.Image()));
-    if (heldFrameTimer_) // a frame held by fast play shows now
+    if (heldFrameTimer_) // a held frame shows now
         ShowHeldFrame();
 }
 
