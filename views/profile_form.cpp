@@ -54,8 +54,16 @@ void TProfileForm::showEvent(QShowEvent *event)
 void TProfileForm::ShowPicture()
 {
     shown_ = picture_.Image();
-    AltImage->setPixmap(QPixmap::fromImage(shown_));
+    shownChanged_ = true;
     MarkDirty();
+}
+
+void TProfileForm::Compose()
+{
+    if (!shownChanged_)
+        return;
+    shownChanged_ = false;
+    AltImage->setPixmap(QPixmap::fromImage(shown_));
 }
 
 void TProfileForm::TakeScale() { scale_ = ScaleSteps[maxAltUpDown->Position()]; }

@@ -37,13 +37,17 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void Compose() override;
 
 private:
+    // The chart goes to AltImage at the next repaint: points arrive faster
+    // than a screen shows them.
     void ShowPicture();
     void TakeScale();
 
     Windows &windows_;
     OffscreenBitmap picture_;
-    QImage shown_; // what AltImage shows
+    QImage shown_; // what AltImage shows, or will at the next repaint
+    bool shownChanged_ = false;
     float scale_ = ScaleSteps[0];
 };

@@ -28,7 +28,12 @@ protected:
         ASSERT_TRUE(profile->isVisible());
     }
 
-    QImage Chart() const { return profile->AltImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32); }
+    // What the window shows after its next repaint, as the dispatch brings it.
+    QImage Chart() const
+    {
+        profile->RepaintIfPending();
+        return profile->AltImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     // The rows of column x that have `colour`.
     static std::vector<int> RowsOf(const QImage &chart, int x, const QColor &colour)
