@@ -3,8 +3,6 @@
 #include "ini_file.h"
 #include "position_form.h"
 #include "profile_form.h"
-#include "read_cycle.h"
-#include "serial_link.h"
 #include "satellites_form.h"
 #include "about_form.h"
 #include "control_form.h"
@@ -56,6 +54,15 @@ QComboBox *MakeCombo(QWidget *parent, const QStringList &items, QRect geometry)
     return box;
 }
 
+QString SizeText(int64_t bytes)
+{
+    if (bytes < 1048576)
+        return QString::asprintf("%.1f kB", double(bytes) * 0.0009765625);
+    if (bytes < 1073741824)
+        return QString::asprintf("%.1f MB", double(bytes) / 1048576.0);
+    return QString::asprintf("%.1f GB", double(bytes) / 1073741824.0);
+}
+
 QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 {
     auto *box = new QCheckBox(text, parent);
@@ -65,9 +72,8 @@ QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 }
 } // namespace
 
-TMainForm::TMainForm(Windows &windows, Decoders &decoders)
-    : ToolForm(QSize(421, 132)), windows_(windows), decoders_(decoders),
-      serialLink_(std::make_unique<SerialLink>(this))
+TMainForm::TMainForm(Windows &windows, Recorder &recorder)
+    : ToolForm(QSize(421, 132)), windows_(windows), recorder_(recorder)
 {
     // The main window is the application's own window, with a taskbar button.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -77,21 +83,50 @@ TMainForm::TMainForm(Windows &windows, Decoders &decoders)
     OpenTone();
     TopPanelCaption->setText("TALVENOR " + QString::fromLatin1(ReadVersionText()));
     actionBitmap_.Resize(ActionImage->width(), ActionImage->height());
-    SetMode(ModeStop);
-    SoundButtonClick(nullptr);
+    ShowMode(recorder_.Mode());
+    ShowSound(recorder_.SoundEnabled());
+    ConnectRecorder();
 }
 
 TMainForm::~TMainForm()
 {
-    // First, so that no replot step reaches this window while it goes.
-    ReleasePointHistory();
-    EndPlayback();
-    for (const QPointer<TReadCycle> &cycle : endingCycles_)
-        WaitForEnd(cycle);
-    serialLink_.reset();
     CloseTone();
-    decoders_.writer.Close();
     SaveSettings();
+}
+
+void TMainForm::ConnectRecorder()
+{
+    Recorder &r = recorder_;
+    recorder_.SetPortEntry(PortComboBox->currentText());
+    recorder_.SetBaudText(BaudComboBox->currentText());
+    connect(PortComboBox, &QComboBox::currentTextChanged, this, [&r](const QString &text) { r.SetPortEntry(text); });
+    connect(BaudComboBox, &QComboBox::currentTextChanged, this, [&r](const QString &text) { r.SetBaudText(text); });
+    connect(RawDataCheckBox, &QCheckBox::toggled, this, [&r](bool on) { r.SetRawData(on); });
+
+    connect(&r, &Recorder::ModeChanged, this, [this](RecorderMode mode) {
+        ShowMode(mode);
+        // The file dialog leaves the controls as they were.
+        if (shownMode_ != RecorderMode::Open)
+            SetControlStates(mode);
+        shownMode_ = mode;
+    });
+    connect(&r, &Recorder::ProtocolChanged, this, [this](Protocol protocol) {
+        ProtComboBox->setCurrentIndex(int(protocol));
+        RawDataCheckBox->setEnabled(IsBinary(protocol) && recorder_.Mode() == RecorderMode::Stop);
+    });
+    connect(&r, &Recorder::BytesCounted, this, [this](qint64 bytes) { ReceiveBytesLabel->setText(SizeText(bytes)); });
+    connect(&r, &Recorder::ErrorsCounted, this, [this](int errors) { ErrorBytesLabel->setText(QString::number(errors)); });
+    connect(&r, &Recorder::StatusChanged, InfoLabel, &QLabel::setText);
+    connect(&r, &Recorder::DeviceChanged, DeviceLabel, &QLabel::setText);
+    connect(&r, &Recorder::FileChanged, FileLabel, &QLabel::setText);
+    connect(&r, &Recorder::BaudFound, this, [this](int baud) {
+        const int index = BaudComboBox->findText(QString::number(baud));
+        if (index >= 0)
+            BaudComboBox->setCurrentIndex(index);
+    });
+    connect(&r, &Recorder::SoundChanged, this, &TMainForm::ShowSound);
+    connect(&r, &Recorder::ControlAvailable, this, &TMainForm::ShowControlAvailable);
+    connect(&r, &Recorder::SilenceDetected, this, &TMainForm::SoundSilenceAlert);
 }
 
 void TMainForm::BuildControls()
@@ -197,13 +232,6 @@ void TMainForm::BuildControls()
     TimerLabel = MakeLabel(InfoPanel, "timer off", Red, QRect(110, 41, 60, 13));
     InfoLabel = MakeLabel(InfoPanel, "", Fuchsia, QRect(4, 55, 226, 13));
 
-    SynchroTimer = new QTimer(this);
-    SynchroTimer->setInterval(1000);
-    connect(SynchroTimer, &QTimer::timeout, this, [this] { SynchroTimerTimer(); });
-    WatchTimer = new QTimer(this);
-    WatchTimer->setInterval(1000);
-    connect(WatchTimer, &QTimer::timeout, this, [this] { WatchTimerTimer(); });
-
     // Watched only once every control exists: the filter compares against them.
     TopPanel->installEventFilter(this);
     TitleImage->installEventFilter(this);
@@ -225,12 +253,21 @@ void TMainForm::closeEvent(QCloseEvent *event)
     QCoreApplication::quit();
 }
 
-void TMainForm::SoundButtonClick(QObject *sender)
+void TMainForm::SoundButtonClick(QObject *) { recorder_.ToggleSound(); }
+
+void TMainForm::ShowSound(bool on)
 {
-    if (sender)
-        soundEnabled = !soundEnabled;
-    SoundLabel->setText(soundEnabled ? "sound on" : "sound off");
-    SetTextColour(SoundLabel, soundEnabled ? Lime : Red);
+    SoundLabel->setText(on ? "sound on" : "sound off");
+    SetTextColour(SoundLabel, on ? Lime : Red);
+}
+
+// The watchdog found the receiver silent.
+void TMainForm::SoundSilenceAlert()
+{
+    if (!recorder_.SoundEnabled())
+        return;
+    PlayTone(1000, 100);
+    QApplication::beep();
 }
 
 // The timer window, modal and centred over this one; its armed state shows here when it closes.
@@ -239,14 +276,22 @@ void TMainForm::ClockButtonClick(QObject *)
     TTimerForm *timer = windows_.TimerForm;
     timer->move(x() + width() / 2 - timer->width() / 2, y());
     timer->ShowModal();
-    ShowTimerState();
 }
 
-void TMainForm::ShowTimerState()
+void TMainForm::ShowTimerState(bool armed)
 {
-    const bool armed = windows_.TimerForm->TimerArmed;
     TimerLabel->setText(armed ? "timer on" : "timer off");
     SetTextColour(TimerLabel, armed ? Lime : Red);
+}
+
+// While recording the control window may be shown; at the recording's end it goes.
+void TMainForm::ShowControlAvailable(bool available)
+{
+    if (!available) {
+        ControlCheckBox->setChecked(false);
+        ShowWindowFor(ControlCheckBox);
+    }
+    ControlCheckBox->setEnabled(available);
 }
 
 // Places and shows, or hides, the window that a view check box stands for,
@@ -278,7 +323,7 @@ void TMainForm::ShowWindowFor(QCheckBox *box)
         if (on) {
             statistic->move(L, T + H + (PositionCheckBox->isChecked() ? h(position) : 0));
             statistic->show();
-            ResetStatistics();
+            statistic->ResetStatistics();
         } else {
             statistic->hide();
         }
@@ -329,12 +374,6 @@ void TMainForm::PortComboBoxDropDown()
     PortComboBox->setCurrentIndex(0);
     RecordButton->setEnabled(true);
 }
-
-void TMainForm::ResetStatistics() { windows_.StatisticForm->ResetStatistics(); }
-
-void TMainForm::ResetPointHistory() { windows_.VisualForm->History.Reset(MaxPoints); }
-
-void TMainForm::ReleasePointHistory() { windows_.VisualForm->ReleaseHistory(); }
 
 void TMainForm::MoveGroup(int dx, int dy)
 {
@@ -396,21 +435,21 @@ void TMainForm::LoadSettings()
     BaudComboBox->setCurrentIndex(baud >= 0 && baud <= 8 ? baud : 0); // "custom" is never restored
 
     const int protocol = ini.ReadInteger("Port", "ProtComboBox", 0);
-    ProtComboBox->setCurrentIndex(protocol >= 0 && protocol <= 2 ? protocol : ProtocolNmea);
+    ProtComboBox->setCurrentIndex(protocol >= 0 && protocol <= 2 ? protocol : int(Protocol::Nmea));
     RawDataCheckBox->setChecked(ini.ReadBool("Port", "RawDataCheckBox", false));
-    RawDataCheckBox->setEnabled(ProtocolKind != ProtocolNmea);
     ProtComboBoxChange(nullptr);
+    RawDataCheckBox->setEnabled(IsBinary(recorder_.ProtocolKind()));
 
-    StoredMaxAltUpDown = ini.ReadInteger("Other", "maxAltUpDown", 0);
-    StoredRUpDown = ini.ReadInteger("Other", "RUpDown", 0);
+    ViewSettings &settings = recorder_.Settings();
+    settings.maxAltUpDown = ini.ReadInteger("Other", "maxAltUpDown", 0);
+    settings.rUpDown = ini.ReadInteger("Other", "RUpDown", 0);
     ReferencePoint &reference = windows_.VisualForm->Reference;
     reference.latitude = ini.ReadFloat("Other", "b_fix", 0);
     reference.longitude = ini.ReadFloat("Other", "l_fix", 0);
     reference.height = ini.ReadFloat("Other", "h_fix", 0);
 
-    soundEnabled = ini.ReadBool("Misc", "soundEnabled", false);
-    SoundButtonClick(nullptr);
-    MaxPoints = ini.ReadInteger("Misc", "max_points", 10000);
+    recorder_.SetSoundEnabled(ini.ReadBool("Misc", "soundEnabled", false));
+    settings.maxPoints = ini.ReadInteger("Misc", "max_points", 10000);
 
     QCheckBox *checked[] = {PositionCheckBox, StatisticCheckBox, SatellitesCheckBox,
                             VisualCheckBox,   ProfileCheckBox,   SNRCheckBox};
@@ -431,14 +470,15 @@ void TMainForm::SaveSettings()
     ini.WriteInteger("Port", "BaudComboBox", BaudComboBox->currentIndex());
     ini.WriteInteger("Port", "ProtComboBox", ProtComboBox->currentIndex());
     ini.WriteBool("Port", "RawDataCheckBox", RawDataCheckBox->isChecked());
-    ini.WriteInteger("Other", "maxAltUpDown", StoredMaxAltUpDown);
-    ini.WriteInteger("Other", "RUpDown", StoredRUpDown);
+    const ViewSettings &settings = recorder_.Settings();
+    ini.WriteInteger("Other", "maxAltUpDown", settings.maxAltUpDown);
+    ini.WriteInteger("Other", "RUpDown", settings.rUpDown);
     const ReferencePoint &reference = windows_.VisualForm->Reference;
     ini.WriteFloat("Other", "b_fix", reference.latitude);
     ini.WriteFloat("Other", "l_fix", reference.longitude);
     ini.WriteFloat("Other", "h_fix", reference.height);
-    ini.WriteBool("Misc", "soundEnabled", soundEnabled);
-    ini.WriteInteger("Misc", "max_points", MaxPoints);
+    ini.WriteBool("Misc", "soundEnabled", recorder_.SoundEnabled());
+    ini.WriteInteger("Misc", "max_points", settings.maxPoints);
     QCheckBox *checked[] = {PositionCheckBox, StatisticCheckBox, SatellitesCheckBox,
                             VisualCheckBox,   ProfileCheckBox,   SNRCheckBox};
     for (QCheckBox *box : checked)
@@ -463,9 +503,7 @@ void TMainForm::HandleStartupArgument()
     LoadSettings();
     if (!NamesNmeaFile(file.fileName()))
         return;
-    ProtComboBox->setCurrentIndex(ProtocolNmea);
-    ProtocolKind = ProtocolNmea;
-    FileLabel->setText(file.fileName());
+    recorder_.AdoptRecording(file.fileName(), Protocol::Nmea);
     PlayButtonClick(nullptr);
 }
 
@@ -473,17 +511,15 @@ void TMainForm::HandleStartupArgument()
 // stream, so drops are taken only in STOP.
 void TMainForm::HandleDroppedFile(const QString &path)
 {
-    if (RecorderMode != ModeStop) {
-        InfoLabel->setText("Stop first to open a dropped file");
+    if (recorder_.Mode() != RecorderMode::Stop) {
+        recorder_.ShowStatus("Stop first to open a dropped file");
         return;
     }
     const QFileInfo file(path);
     QDir::setCurrent(file.absolutePath());
     if (!NamesNmeaFile(file.fileName()))
         return;
-    ProtComboBox->setCurrentIndex(ProtocolNmea);
-    ProtocolKind = ProtocolNmea;
-    FileLabel->setText(file.fileName());
+    recorder_.AdoptRecording(file.fileName(), Protocol::Nmea);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)

@@ -1,35 +1,40 @@
 #include "program.h"
-#include "main_form.h"
-#include "position_form.h"
-#include "profile_form.h"
-#include "satellites_form.h"
 #include "about_form.h"
 #include "control_form.h"
+#include "display_dispatch.h"
+#include "main_form.h"
 #include "options_form.h"
-#include "timer_form.h"
+#include "position_form.h"
+#include "profile_form.h"
+#include "recorder.h"
+#include "satellites_form.h"
 #include "snr_form.h"
 #include "statistic_form.h"
+#include "timer_form.h"
 #include "visual_form.h"
 
-Program::Program() : decoders_(std::make_unique<Decoders>())
+Program::Program() : decoders_(std::make_unique<Decoders>()), recorder_(std::make_unique<Recorder>(*decoders_))
 {
     Windows &w = windows;
     Decoders &d = *decoders_;
-    w.MainForm = new TMainForm(w, d);
+    Recorder &r = *recorder_;
+    w.MainForm = new TMainForm(w, r);
     w.AboutForm = new TAboutForm();
-    w.VisualForm = new TVisualForm(w, d);
-    w.ControlForm = new TControlForm(w);
-    w.PositionForm = new TPositionForm(w, d);
-    w.ProfileForm = new TProfileForm(w);
+    w.VisualForm = new TVisualForm(w, d, r);
+    w.ControlForm = new TControlForm(r);
+    w.PositionForm = new TPositionForm(w, d, r);
+    w.ProfileForm = new TProfileForm(r.Settings());
     w.SatellitesForm = new TSatellitesForm(w, d);
     w.SNRForm = new TSNRForm(w, d);
-    w.StatisticForm = new TStatisticForm(w, d);
-    w.TimerForm = new TTimerForm(w);
-    w.OptionsForm = new TOptionsForm(w);
+    w.StatisticForm = new TStatisticForm(d);
+    w.TimerForm = new TTimerForm(r);
+    w.OptionsForm = new TOptionsForm(r.Settings());
+    dispatch_ = std::make_unique<DisplayDispatch>(r, w);
 }
 
 Program::~Program()
 {
+    dispatch_.reset();
     Windows &w = windows;
     delete w.MainForm;
     delete w.AboutForm;
@@ -42,4 +47,5 @@ Program::~Program()
     delete w.StatisticForm;
     delete w.TimerForm;
     delete w.OptionsForm;
+    recorder_.reset();
 }

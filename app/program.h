@@ -1,14 +1,17 @@
 #pragma once
-// The running program: the decoders and the eleven windows, created in their
-// order at start. The main window goes first at the end, because it writes
-// the settings that the other windows' state feeds.
+// The running program: the decoders, the recorder, the eleven windows
+// created in their order at start, and the dispatch that shows each decoded
+// message in them. The main window goes first at the end, because it writes
+// the settings that the other windows' state feeds; the recorder goes last,
+// after every window that shows it.
 
 #include "decoders.h"
 #include "windows.h"
 
-#include <QString>
-
 #include <memory>
+
+class Recorder;
+class DisplayDispatch;
 
 class Program {
 public:
@@ -19,7 +22,10 @@ public:
 
     Windows windows;
     Decoders &decoders() { return *decoders_; }
+    Recorder &recorder() { return *recorder_; }
 
 private:
     std::unique_ptr<Decoders> decoders_;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<DisplayDispatch> dispatch_;
 };

@@ -1,11 +1,12 @@
 // Playback speed of the whole program, offscreen: fast play of a generated
 // 100 MB BINR2 recording with the windows hidden and shown, and normal play
-// (one byte per hand-over) with the windows shown.
+// with the windows shown.
 //
 //   playback_bench [MEGABYTES] [NORMAL_PLAY_SECONDS]
 
 #include "main_form.h"
 #include "program.h"
+#include "recorder.h"
 #include "epoch_streams.h"
 
 #include <QApplication>
@@ -25,13 +26,13 @@ void Serve(TMainForm &main, const std::function<bool()> &done)
     (void)main;
 }
 
-double FastPlaySeconds(TMainForm &main)
+double FastPlaySeconds(TMainForm &main, const Recorder &recorder)
 {
     QElapsedTimer timer;
     timer.start();
     main.RewindButtonClick(main.RewindButton);
-    Serve(main, [&] { return main.RecorderMode == ModeStop; });
-    return timer.elapsed() / 1000.0 - 0.2; // less the thread's closing wait
+    Serve(main, [&] { return recorder.Mode() == RecorderMode::Stop; });
+    return (timer.elapsed() - recorder.Timing().playbackEndMs) / 1000.0; // less the wait after the last piece
 }
 
 } // namespace
@@ -65,22 +66,23 @@ int main(int argc, char **argv)
     {
         Program program;
         TMainForm &main = *program.windows.MainForm;
+        Recorder &recorder = program.recorder();
         main.show();
-        main.ProtComboBox->setCurrentIndex(ProtocolBinr2);
+        main.ProtComboBox->setCurrentIndex(int(Protocol::Binr2));
         main.ProtComboBoxChange(main.ProtComboBox);
-        main.FileLabel->setText("bench.b2");
-        hidden = FastPlaySeconds(main);
+        recorder.SetFileName("bench.b2");
+        hidden = FastPlaySeconds(main, recorder);
 
         for (QCheckBox *box : {main.PositionCheckBox, main.StatisticCheckBox, main.SatellitesCheckBox,
                                main.VisualCheckBox, main.ProfileCheckBox, main.SNRCheckBox})
             box->click();
-        shown = FastPlaySeconds(main);
+        shown = FastPlaySeconds(main, recorder);
 
         QElapsedTimer timer;
         main.PlayButtonClick(main.PlayButton);
         timer.start();
         Serve(main, [&] { return timer.elapsed() >= normalSeconds * 1000; });
-        normalRate = double(main.ReceivedBytes) / (timer.elapsed() / 1000.0);
+        normalRate = double(recorder.ReceivedBytes()) / (timer.elapsed() / 1000.0);
         main.StopButtonClick(main.StopButton);
     }
     std::filesystem::remove_all(dir);

@@ -103,6 +103,7 @@ int main(int argc, char **argv)
     {
         Program program;
         TMainForm &main = *program.windows.MainForm;
+        Recorder &recorder = program.recorder();
         main.show();
         QCoreApplication::processEvents();
         main.ProtComboBox->setCurrentIndex(int(protocol));
@@ -111,11 +112,11 @@ int main(int argc, char **argv)
         options.protocol = protocol;
         options.baud = 921600;
         options.epochRateHz = ReceiverSimulator::MaxEpochRateHz;
-        if (!main.Link().StartSimulator(options)) {
+        if (!recorder.Link().StartSimulator(options)) {
             std::fprintf(stderr, "the simulated receiver did not start\n");
             return 1;
         }
-        ReceiverSimulator &sim = *main.Link().Simulator();
+        ReceiverSimulator &sim = *recorder.Link().Simulator();
         main.PortComboBox->setCurrentIndex(main.PortComboBox->findText(SerialLink::SimulatorEntry));
         main.BaudComboBox->setCurrentIndex(main.BaudComboBox->findText("921600"));
         for (QCheckBox *box : {main.PositionCheckBox, main.SatellitesCheckBox, main.VisualCheckBox, main.SNRCheckBox})
@@ -126,7 +127,7 @@ int main(int argc, char **argv)
         sim.SetFault(SimFault::Silence);
         sim.KeepSentBytes(true);
         main.RecordButtonClick(main.RecordButton);
-        if (main.RecorderMode != ModeRecord) {
+        if (recorder.Mode() != RecorderMode::Record) {
             std::fprintf(stderr, "recording did not start\n");
             return 1;
         }
@@ -143,23 +144,25 @@ int main(int argc, char **argv)
             const std::vector<uint8_t> sent = sim.TakeSentBytes();
             expected.write(reinterpret_cast<const char *>(sent.data()), std::streamsize(sent.size()));
         };
-        while (clock.elapsed() < seconds * 1000 && main.RecorderMode == ModeRecord) {
+        while (clock.elapsed() < seconds * 1000 && recorder.Mode() == RecorderMode::Record) {
             Serve(1000);
             keepSent();
             if (clock.elapsed() / 1000 % 60 == 0)
-                std::printf("%4lld s: %lld bytes\n", clock.elapsed() / 1000, (long long)main.ReceivedBytes);
+                std::printf("%4lld s: %lld bytes\n", clock.elapsed() / 1000, (long long)recorder.ReceivedBytes());
         }
         const double elapsed = double(clock.elapsed()) / 1000.0;
         const uint64_t epochs = sim.EpochCount() - firstEpoch;
-        const bool stoppedByItself = main.RecorderMode != ModeRecord;
+        const bool stoppedByItself = recorder.Mode() != RecorderMode::Record;
 
         sim.SetFault(SimFault::Silence);
         int64_t last = -1;
-        while (main.ReceivedBytes != last) {
-            last = main.ReceivedBytes;
+        while (recorder.ReceivedBytes() != last) {
+            last = recorder.ReceivedBytes();
             Serve(500);
         }
         main.StopButtonClick(main.StopButton);
+        while (recorder.Mode() != RecorderMode::Stop) // what the receiver sends after the stop request
+            Serve(50);
         keepSent();
         expected.close();
         const double cpu = CpuSeconds() - cpuStart;

@@ -141,9 +141,16 @@ int ReceiverSimulator::Poll(int timeoutMs)
     }
     if (hungUp_) {
         pollfd probe = {pty_.Fd(), POLLIN, 0};
-        if (::poll(&probe, 1, 0) >= 0 && !(probe.revents & POLLHUP)) {
-            hungUp_ = false;
-            ++handled;
+        if (::poll(&probe, 1, 0) >= 0) {
+            if (!(probe.revents & POLLHUP)) {
+                hungUp_ = false;
+                ++handled;
+            } else if (probe.revents & POLLIN) {
+                // A program that opened its side, wrote and closed it again
+                // between two looks: what it wrote is still to be heard.
+                ReadProgram();
+                ++handled;
+            }
         }
     } else {
         if (fds[1].revents & POLLIN) {

@@ -2,8 +2,6 @@
 
 #include "command_framing.h"
 #include "le_bytes.h"
-#include "main_form.h"
-#include "serial_link.h"
 #include "toolkit_font.h"
 
 #include <QPainter>
@@ -53,7 +51,7 @@ FlatSpeedButton *MakeSendButton(QWidget *parent, const QRect &box)
 
 } // namespace
 
-TControlForm::TControlForm(Windows &windows) : ToolForm(QSize(415, 323)), windows_(windows)
+TControlForm::TControlForm(Recorder &recorder) : ToolForm(QSize(415, 323)), recorder_(recorder)
 {
     MakeTitleStrip("CONTROL", QRect(4, 2, 407, 17));
 
@@ -130,9 +128,9 @@ void TControlForm::Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDown
     edit->setText(QString::number(upDown->Position()));
 }
 
-bool TControlForm::Recording() const { return windows_.MainForm->RecorderMode == ModeRecord; }
-int TControlForm::Protocol() const { return windows_.MainForm->ProtocolKind; }
-PortWriter &TControlForm::Port() const { return windows_.MainForm->Link(); }
+bool TControlForm::Recording() const { return recorder_.Mode() == RecorderMode::Record; }
+Protocol TControlForm::ProtocolInUse() const { return recorder_.ProtocolKind(); }
+PortWriter &TControlForm::Port() const { return recorder_.Link(); }
 
 void TControlForm::SendNmea(const QByteArray &text)
 {
@@ -145,12 +143,12 @@ void TControlForm::RestartSpeedButtonClick(QObject *)
     if (!Recording())
         return;
     const bool warm = WarmRadioButton->isChecked();
-    if (Protocol() == ProtocolNmea) {
+    if (ProtocolInUse() == Protocol::Nmea) {
         SendNmea(warm ? "$PORST,W" : "$PORST,F");
-    } else if (Protocol() == ProtocolBinr) {
+    } else if (ProtocolInUse() == Protocol::Binr) {
         const uint8_t data[6] = {0x00, 0x01, 0x21, 0x01, 0x00, uint8_t(warm ? 0x01 : 0x00)};
         SendBinrCommand(Port(), 0x01, data, 6);
-    } else if (Protocol() == ProtocolBinr2) {
+    } else if (ProtocolInUse() == Protocol::Binr2) {
         const uint8_t body[2] = {0x06, uint8_t(warm ? 0x01 : 0x00)};
         SendBinr2Command(Port(), body, 2);
     }
@@ -162,12 +160,12 @@ void TControlForm::SatSystemSpeedButtonClick(QObject *)
         return;
     const bool gps = GPSCheckBox->isChecked(), gln = GLNCheckBox->isChecked();
     const int code = (gps && !gln ? 1 : !gps && gln ? 2 : 0) + (SBASCheckBox->isChecked() ? 10 : 0);
-    if (Protocol() == ProtocolNmea) {
+    if (ProtocolInUse() == Protocol::Nmea) {
         SendNmea(QByteArray("$PKON1,0,") + QByteArray::number(code) + ",,,0000,A");
-    } else if (Protocol() == ProtocolBinr) {
+    } else if (ProtocolInUse() == Protocol::Binr) {
         const uint8_t data[2] = {0x02, uint8_t(code)};
         SendBinrCommand(Port(), 0x0D, data, 2);
-    } else if (Protocol() == ProtocolBinr2) {
+    } else if (ProtocolInUse() == Protocol::Binr2) {
         const uint8_t mask = uint8_t((gln ? 1 : 0) | (gps ? 2 : 0) | (SBASCheckBox->isChecked() ? 4 : 0) |
                                      (GLLCheckBox->isChecked() ? 8 : 0));
         const uint8_t body[10] = {0x03, 0x01, 0x00, 0x00, 0x00, mask, 0x00, 0x00, 0x00, 0x00};
@@ -180,12 +178,12 @@ void TControlForm::ElevationSpeedButtonClick(QObject *)
     if (!Recording())
         return;
     const uint8_t e = uint8_t(ElevationUpDown->Position());
-    if (Protocol() == ProtocolNmea) {
+    if (ProtocolInUse() == Protocol::Nmea) {
         SendNmea(QByteArray("$PONAV,,") + QByteArray::number(e) + ",,,");
-    } else if (Protocol() == ProtocolBinr) {
+    } else if (ProtocolInUse() == Protocol::Binr) {
         const uint8_t data[5] = {0x03, e, 0x64, 0x00, 0x00};
         SendBinrCommand(Port(), 0x0D, data, 5);
-    } else if (Protocol() == ProtocolBinr2) {
+    } else if (ProtocolInUse() == Protocol::Binr2) {
         const uint8_t body[10] = {0x03, 0x02, 0x00, 0x00, 0x00, 0x00, e, 0x00, 0x00, 0x00};
         SendBinr2Command(Port(), body, 10);
     }
@@ -196,11 +194,11 @@ void TControlForm::MaxRMSSpeedButtonClick(QObject *)
     if (!Recording())
         return;
     const uint16_t r = uint16_t(MaxRMSUpDown->Position());
-    if (Protocol() == ProtocolBinr) {
+    if (ProtocolInUse() == Protocol::Binr) {
         uint8_t data[5] = {0x03, 0x7F, 0x64};
         StoreLe<uint16_t>(data + 3, r);
         SendBinrCommand(Port(), 0x0D, data, 5);
-    } else if (Protocol() == ProtocolBinr2) {
+    } else if (ProtocolInUse() == Protocol::Binr2) {
         uint8_t body[10] = {0x03, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
         StoreLe<uint16_t>(body + 7, r);
         SendBinr2Command(Port(), body, 10);
@@ -216,13 +214,13 @@ void TControlForm::FilterSpeedButtonClick(QObject *)
     if (!ok)
         v = 0;
     const uint8_t n = uint8_t(int(v * 10 + 0.5f));
-    if (Protocol() == ProtocolNmea) {
+    if (ProtocolInUse() == Protocol::Nmea) {
         SendNmea(QByteArray("$PONAV,,,,,") + QByteArray::number(n));
-    } else if (Protocol() == ProtocolBinr) {
+    } else if (ProtocolInUse() == Protocol::Binr) {
         uint8_t data[5] = {0x04};
         StoreLe<float>(data + 1, v);
         SendBinrCommand(Port(), 0x0D, data, 5);
-    } else if (Protocol() == ProtocolBinr2) {
+    } else if (ProtocolInUse() == Protocol::Binr2) {
         uint8_t body[18] = {0x04, 0x01, 0x00, 0x00, 0x00, n};
         SendBinr2Command(Port(), body, 18);
     }
@@ -235,12 +233,12 @@ void TControlForm::PVTRateSpeedButtonClick(QObject *)
     const int rate = PVTRateComboBox->currentText().toInt();
     if (rate <= 0)
         return;
-    if (Protocol() == ProtocolNmea) {
+    if (ProtocolInUse() == Protocol::Nmea) {
         SendNmea(QByteArray("$PONAV,,,") + QByteArray::number(rate) + ",,");
-    } else if (Protocol() == ProtocolBinr) {
+    } else if (ProtocolInUse() == Protocol::Binr) {
         const uint8_t data[2] = {0x02, uint8_t(rate)};
         SendBinrCommand(Port(), 0xD7, data, 2);
-    } else if (Protocol() == ProtocolBinr2) {
+    } else if (ProtocolInUse() == Protocol::Binr2) {
         uint8_t body[18] = {0x04, 0x04, 0x00, 0x00, 0x00};
         StoreLe<uint16_t>(body + 8, uint16_t(100 / rate));
         SendBinr2Command(Port(), body, 18);
@@ -252,11 +250,11 @@ void TControlForm::PVTSetSpeedButtonClick(QObject *)
     if (!Recording())
         return;
     const bool twoD = _2DCheckBox->isChecked(), raim = RAIMCheckBox->isChecked();
-    if (Protocol() == ProtocolBinr) {
+    if (ProtocolInUse() == Protocol::Binr) {
         uint8_t data[3] = {0x07};
         StoreLe<uint16_t>(data + 1, uint16_t((twoD ? 0 : 4) + (raim ? 3 : 0)));
         SendBinrCommand(Port(), 0xD7, data, 3);
-    } else if (Protocol() == ProtocolBinr2) {
+    } else if (ProtocolInUse() == Protocol::Binr2) {
         uint8_t body[18] = {0x04, 0x10, 0x00, 0x00, 0x00};
         StoreLe<uint16_t>(body + 12, uint16_t((twoD ? 0 : 1) + (raim ? 0 : 2)));
         SendBinr2Command(Port(), body, 18);
@@ -270,7 +268,7 @@ void TControlForm::NMEASendButtonClick(QObject *)
     if (!text.startsWith('$'))
         text.prepend('$');
     if (size_t(text.size()) > NmeaCommandMaxText) {
-        windows_.MainForm->InfoLabel->setText(
+        recorder_.ShowStatus(
             QString("NMEA text too long: at most %1 characters with the $").arg(NmeaCommandMaxText));
         return;
     }

@@ -5,8 +5,8 @@
 
 #include "flat_speed_button.h"
 #include "profile_form.h"
+#include "recorder.h"
 #include "tool_form.h"
-#include "windows.h"
 
 #include <QByteArray>
 #include <QCheckBox>
@@ -22,7 +22,7 @@ class PortWriter;
 class TControlForm : public ToolForm {
     Q_OBJECT
 public:
-    explicit TControlForm(Windows &windows);
+    explicit TControlForm(Recorder &recorder);
 
     void RestartSpeedButtonClick(QObject *sender);
     void SatSystemSpeedButtonClick(QObject *sender);
@@ -45,11 +45,11 @@ public:
 private:
     // The settings go out only while a recording from the port runs.
     bool Recording() const;
-    int Protocol() const;
+    Protocol ProtocolInUse() const;
     PortWriter &Port() const;
     // Shows the text without its "$" in NMEAEdit and sends it as a sentence.
     void SendNmea(const QByteArray &text);
     void Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDownButton button);
 
-    Windows &windows_;
+    Recorder &recorder_;
 };

@@ -1,13 +1,12 @@
 #include "options_form.h"
 
-#include "main_form.h"
 #include "nmea_fields.h"
 #include "toolkit_font.h"
 
 #include <QPainter>
 #include <QShowEvent>
 
-TOptionsForm::TOptionsForm(Windows &windows) : ToolForm(QSize(132, 71)), windows_(windows)
+TOptionsForm::TOptionsForm(ViewSettings &settings) : ToolForm(QSize(132, 71)), settings_(settings)
 {
     StaticText1 = MakeTitleStrip("OPTIONS", QRect(2, 2, 128, 17));
     Label1 = new QLabel("Points:", this);
@@ -43,12 +42,12 @@ void TOptionsForm::showEvent(QShowEvent *event)
         FormShow();
 }
 
-void TOptionsForm::FormShow() { PointsEdit->setText(QString::asprintf("%06d", windows_.MainForm->MaxPoints)); }
+void TOptionsForm::FormShow() { PointsEdit->setText(QString::asprintf("%06d", settings_.maxPoints)); }
 
 void TOptionsForm::onButtonClick(QObject *)
 {
     const QByteArray text = PointsEdit->Text().trimmed().toLatin1();
-    windows_.MainForm->MaxPoints = LeadingInteger(std::string_view(text.constData(), size_t(text.size())));
+    settings_.maxPoints = LeadingInteger(std::string_view(text.constData(), size_t(text.size())));
     hide();
 }
 

@@ -5,17 +5,17 @@
 #include "flat_speed_button.h"
 #include "masked_edit.h"
 #include "tool_form.h"
-#include "windows.h"
+#include "recorder.h"
 
 #include <QLabel>
 
 class TOptionsForm : public ToolForm {
     Q_OBJECT
 public:
-    explicit TOptionsForm(Windows &windows);
+    explicit TOptionsForm(ViewSettings &settings);
 
     void FormShow();
-    // Takes the typed capacity into the main window's setting and closes.
+    // Takes the typed capacity into the history's capacity setting and closes.
     void onButtonClick(QObject *sender);
     // Closes without change.
     void offButtonClick(QObject *sender);
@@ -28,5 +28,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    Windows &windows_;
+    ViewSettings &settings_;
 };

@@ -1,43 +1,35 @@
 #pragma once
-// The replot thread: draws the point history again, oldest first, one
-// synchronous call into the user-interface thread per point, then waits to
-// be woken for the next replot.
+// The replot: draws the point history again, oldest first, a batch of
+// points per turn of the event loop, so that the windows stay live while a
+// long history is drawn; then tells that it has finished.
 
 #include "point_history.h"
 
-#include <QThread>
+#include <QObject>
+#include <QTimer>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <functional>
 
-class TVisualForm;
-
-class TPointCycle : public QThread {
+class TPointCycle : public QObject {
     Q_OBJECT
 public:
-    TPointCycle(TVisualForm *visual, const PointHistory &history);
+    static constexpr int PointsPerTurn = 2048;
+
+    TPointCycle(const PointHistory &history, std::function<void(const HistoryPoint &)> plot,
+                std::function<void()> finished, QObject *parent);
 
     // Starts a replot from the oldest point, also when one is under way.
     void Wake();
-    // Ends the thread at its next step; the calls still queued then do
-    // nothing.
+    // Ends a replot under way without finishing it.
     void RequestEnd();
-    bool EndRequested() const { return endRequested_; }
-
-protected:
-    void run() override;
+    bool Running() const { return timer_.isActive(); }
 
 private:
-    // Blocks until woken; false once an end was requested.
-    bool WaitForWake();
+    void Step();
 
-    TVisualForm *visual_;
     const PointHistory &history_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool woken_ = true; // created for a replot
-    std::atomic<bool> restart_{false};
-    std::atomic<bool> endRequested_{false};
-    ReplotCursor cursor_; // touched inside the synchronous calls only
+    std::function<void(const HistoryPoint &)> plot_;
+    std::function<void()> finished_;
+    QTimer timer_;
+    ReplotCursor cursor_;
 };

@@ -2,7 +2,7 @@
 
 #include "coord_time_text.h"
 #include "decoders.h"
-#include "main_form.h"
+#include "recorder.h"
 #include "nmea_fields.h"
 #include "satellites_form.h"
 #include "statistic_form.h"
@@ -109,8 +109,8 @@ QString Pairs(std::string_view field, char separator)
 
 } // namespace
 
-TPositionForm::TPositionForm(Windows &windows, const Decoders &decoders)
-    : ToolForm(QSize(421, 60)), windows_(windows), decoders_(decoders)
+TPositionForm::TPositionForm(Windows &windows, const Decoders &decoders, const Recorder &recorder)
+    : ToolForm(QSize(421, 60)), windows_(windows), recorder_(recorder), decoders_(decoders)
 {
     StaticText1 = MakeTitleStrip("POSITION", QRect(2, 2, 416, 17));
 
@@ -161,7 +161,7 @@ TPositionForm::TPositionForm(Windows &windows, const Decoders &decoders)
 
 void TPositionForm::SoundAlert()
 {
-    if (windows_.MainForm == nullptr || !windows_.MainForm->soundEnabled)
+    if (!recorder_.SoundEnabled())
         return;
     ++AlertCount;
     PlayTone(500, 50);

@@ -6,6 +6,8 @@
 #include "tool_form.h"
 #include "windows.h"
 
+class Recorder;
+
 #include <cstdint>
 
 class QLabel;
@@ -13,7 +15,7 @@ class QLabel;
 class TPositionForm : public ToolForm {
     Q_OBJECT
 public:
-    TPositionForm(Windows &windows, const Decoders &decoders);
+    TPositionForm(Windows &windows, const Decoders &decoders, const Recorder &recorder);
 
     // One per protocol, called by the receive dispatch after a position
     // message; each reads the decoders' records in place.
@@ -49,5 +51,6 @@ private:
     bool ObsChecked() const;
 
     Windows &windows_;
+    const Recorder &recorder_;
     const Decoders &decoders_;
 };

@@ -1,6 +1,5 @@
 #include "profile_form.h"
 
-#include "main_form.h"
 #include "toolkit_font.h"
 
 #include <QShowEvent>
@@ -28,7 +27,7 @@ QLabel *MakeLimitLabel(QWidget *parent, const QString &text, const QRect &box)
 } // namespace
 
 // The limit labels are centred under one another, over the up-down control.
-TProfileForm::TProfileForm(Windows &windows) : ToolForm(QSize(836, 94)), windows_(windows)
+TProfileForm::TProfileForm(ViewSettings &settings) : ToolForm(QSize(836, 94)), settings_(settings)
 {
     MakeTitleStrip("PROFILE", QRect(2, 2, 831, 17));
     AltImage = new QLabel(this);
@@ -70,7 +69,7 @@ void TProfileForm::TakeScale() { scale_ = ScaleSteps[maxAltUpDown->Position()]; 
 
 void TProfileForm::FormShow()
 {
-    maxAltUpDown->SetPosition(windows_.MainForm->StoredMaxAltUpDown);
+    maxAltUpDown->SetPosition(settings_.maxAltUpDown);
     TakeScale();
     DrawGrid();
 }
@@ -78,7 +77,7 @@ void TProfileForm::FormShow()
 void TProfileForm::maxAltUpDownClick(QObject *, UpDownButton button)
 {
     maxAltUpDown->SetPosition(maxAltUpDown->Position() + (button == UpDownButton::Up ? 1 : -1));
-    windows_.MainForm->StoredMaxAltUpDown = maxAltUpDown->Position();
+    settings_.maxAltUpDown = maxAltUpDown->Position();
     TakeScale();
     DrawGrid();
 }

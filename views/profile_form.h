@@ -5,7 +5,7 @@
 #include "offscreen_bitmap.h"
 #include "tool_form.h"
 #include "up_down_control.h"
-#include "windows.h"
+#include "recorder.h"
 
 #include <QImage>
 #include <QLabel>
@@ -19,7 +19,7 @@ public:
         1,   2,   3,   4,   5,   6,   7,   8,    9,    10,   20,   30,   40,   50,   60,   70,   80,   90,
         100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
 
-    explicit TProfileForm(Windows &windows);
+    explicit TProfileForm(ViewSettings &settings);
 
     void FormShow();
     void maxAltUpDownClick(QObject *sender, UpDownButton button);
@@ -45,7 +45,7 @@ private:
     void ShowPicture();
     void TakeScale();
 
-    Windows &windows_;
+    ViewSettings &settings_;
     OffscreenBitmap picture_;
     QImage shown_; // what AltImage shows, or will at the next repaint
     bool shownChanged_ = false;

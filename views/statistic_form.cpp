@@ -2,10 +2,8 @@
 
 #include "coord_time_text.h"
 #include "decoders.h"
-#include "main_form.h"
 #include "nmea_fields.h"
 #include "toolkit_font.h"
-#include "visual_form.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,8 +81,7 @@ QString HeightText(double metres)
 
 } // namespace
 
-TStatisticForm::TStatisticForm(Windows &windows, const Decoders &decoders)
-    : ToolForm(QSize(421, 60)), windows_(windows), decoders_(decoders)
+TStatisticForm::TStatisticForm(const Decoders &decoders) : ToolForm(QSize(421, 60)), decoders_(decoders)
 {
     StaticText1 = MakeTitleStrip("STATISTIC", QRect(2, 2, 416, 17));
 
@@ -200,8 +197,7 @@ void TStatisticForm::UpdateBinr()
         const double vn = pvt.VelocityNorth();
         const double ve = pvt.VelocityEast();
         Accept(pvt.Latitude(), pvt.Longitude(), pvt.Height(), std::sqrt(vn * vn + ve * ve));
-        if (windows_.MainForm->VisualCheckBox->isChecked())
-            windows_.VisualForm->PlotBinr();
+        emit SolutionAccepted(Protocol::Binr);
     }
     CountSolution(decoders_.binr.SolutionStatus().StatusFlags() & 0x80);
 }
@@ -223,8 +219,7 @@ void TStatisticForm::UpdateBinr2()
         const float speed = float(std::sqrt(vn * vn + ve * ve));
         Accept(pvt.Latitude() * 1e-7 * Pi * (1.0 / 180), pvt.Longitude() * 1e-7 * Pi * (1.0 / 180),
                pvt.Height() * 0.01, speed);
-        if (windows_.MainForm->VisualCheckBox->isChecked())
-            windows_.VisualForm->PlotBinr2();
+        emit SolutionAccepted(Protocol::Binr2);
     }
     CountSolution(status & 0x80);
 }
@@ -264,8 +259,7 @@ void TStatisticForm::UpdateNmea()
         const double longitude = NmeaAngle(Field(fix, 4 + shift), 3, Field(fix, 5 + shift), 'W');
         const double height = &fix == &rmc ? 0 : LeadingDecimal(Field(fix, 9));
         Accept(latitude, longitude, height, speed);
-        if (windows_.MainForm->VisualCheckBox->isChecked())
-            windows_.VisualForm->PlotNmea();
+        emit SolutionAccepted(Protocol::Nmea);
     }
     CountSolution(false);
 }

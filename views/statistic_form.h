@@ -1,11 +1,13 @@
 #pragma once
 // Judges every navigation solution by the filters, counts it, and feeds the
-// accepted ones into the running statistics and on to the visual plot.
+// accepted ones into the running statistics; each accepted one is announced,
+// for the visual plot.
 
 #include "masked_edit.h"
 #include "position_statistics.h"
 #include "tool_form.h"
-#include "windows.h"
+#include "decoders.h"
+#include "recorder_types.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,7 +17,7 @@
 class TStatisticForm : public ToolForm {
     Q_OBJECT
 public:
-    TStatisticForm(Windows &windows, const Decoders &decoders);
+    explicit TStatisticForm(const Decoders &decoders);
 
     // One per protocol, called by the receive dispatch after a position
     // message; each reads the decoders' records in place.
@@ -36,6 +38,10 @@ public:
     MaskedEdit *HDOPEdit, *VDOPEdit;
     QCheckBox *DiffCheckBox, *ObsCheckBox, *_3DCheckBox;
 
+signals:
+    // The newest solution of this protocol passed the filters.
+    void SolutionAccepted(Protocol protocol);
+
 protected:
     // Writes the labels once per repaint: many solutions may arrive between two.
     void Compose() override;
@@ -54,7 +60,6 @@ private:
     void CountSolution(bool anomaly);
     void LabelsChanged();
 
-    Windows &windows_;
     const Decoders &decoders_;
     PositionStatistics statistics_;
     PositionFigures figures_;

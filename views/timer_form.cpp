@@ -1,9 +1,8 @@
 #include "timer_form.h"
 
-#include "main_form.h"
+#include "modal_window.h"
 #include "toolkit_font.h"
 
-#include <QEventLoop>
 #include <QPainter>
 
 namespace {
@@ -45,7 +44,7 @@ QString DateText(const QDateTime &t)
 }
 } // namespace
 
-TTimerForm::TTimerForm(Windows &windows) : ToolForm(QSize(196, 71)), windows_(windows)
+TTimerForm::TTimerForm(Recorder &recorder) : ToolForm(QSize(196, 71)), recorder_(recorder)
 {
     MakeTitleStrip("TIMER", QRect(4, 2, 189, 17));
     MakeLabel(this, "Now:", QRect(4, 20, 28, 13));
@@ -82,15 +81,7 @@ TTimerForm::TTimerForm(Windows &windows) : ToolForm(QSize(196, 71)), windows_(wi
     Timer->start();
 }
 
-void TTimerForm::ShowModal()
-{
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    QEventLoop loop;
-    modalLoop_ = &loop;
-    loop.exec();
-    modalLoop_ = nullptr;
-}
+void TTimerForm::ShowModal() { ::ShowModal(this); }
 
 void TTimerForm::showEvent(QShowEvent *event)
 {
@@ -101,8 +92,7 @@ void TTimerForm::showEvent(QShowEvent *event)
 void TTimerForm::hideEvent(QHideEvent *event)
 {
     ToolForm::hideEvent(event);
-    if (modalLoop_)
-        modalLoop_->quit();
+    emit ArmedChanged(TimerArmed);
 }
 
 // Unless a schedule waits, the edits start from the present minute.
@@ -147,9 +137,11 @@ void TTimerForm::TimerTimer()
     DateLabel->setText(DateText(reading_));
     if (!TimerArmed)
         return;
-    TMainForm *main = windows_.MainForm;
     if (Matches(StartTimeEdit, StartDateEdit))
-        main->TimerStartRecording();
-    if (Matches(StopTimeEdit, StopDateEdit))
-        main->TimerStopRecording();
+        recorder_.TimerStartRecording();
+    if (Matches(StopTimeEdit, StopDateEdit)) {
+        recorder_.TimerStopRecording();
+        TimerArmed = false;
+        emit ArmedChanged(false);
+    }
 }

@@ -5,7 +5,7 @@
 
 #include "flat_speed_button.h"
 #include "tool_form.h"
-#include "windows.h"
+#include "recorder.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -14,17 +14,15 @@
 
 #include <functional>
 
-class QEventLoop;
-
 class TTimerForm : public ToolForm {
     Q_OBJECT
 public:
-    explicit TTimerForm(Windows &windows);
+    explicit TTimerForm(Recorder &recorder);
 
     // The local clock, read at each tick; tests set one of their own.
     void SetClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
-    // Shows the window modally and returns when it closes.
+    // Shows the window modally; it hides itself when a button is pressed.
     void ShowModal();
 
     void FormShow();
@@ -34,6 +32,12 @@ public:
 
     // A start and stop are set and wait for their minutes.
     bool TimerArmed = false;
+
+signals:
+    // The window closed, or the stop minute came: TimerArmed may have changed.
+    void ArmedChanged(bool armed);
+
+public:
 
     QLabel *TimeLabel, *DateLabel;
     QLineEdit *StartTimeEdit, *StartDateEdit, *StopTimeEdit, *StopDateEdit;
@@ -48,8 +52,7 @@ private:
     // Whether the minute in a time edit and the day in a date edit are the clock's.
     bool Matches(const QLineEdit *timeEdit, const QLineEdit *dateEdit) const;
 
-    Windows &windows_;
+    Recorder &recorder_;
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
     QDateTime reading_; // the clock at the last tick
-    QEventLoop *modalLoop_ = nullptr;
 };

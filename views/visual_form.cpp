@@ -1,20 +1,18 @@
 #include "visual_form.h"
 
 #include "decoders.h"
-#include "main_form.h"
-#include "modal_loop.h"
+#include "recorder.h"
+#include "version.h"
+#include "modal_window.h"
 #include "nmea_fields.h"
 #include "options_form.h"
 #include "point_cycle.h"
 #include "position_form.h"
-#include "profile_form.h"
 #include "satellites_form.h"
-#include "snr_form.h"
 #include "statistic_form.h"
 #include "visual_logo.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -168,8 +166,8 @@ QString TVisualForm::RingLabel(double metres)
     return Latin1(text);
 }
 
-TVisualForm::TVisualForm(Windows &windows, const Decoders &decoders)
-    : ToolForm(QSize(415, 323)), windows_(windows), decoders_(decoders)
+TVisualForm::TVisualForm(Windows &windows, const Decoders &decoders, Recorder &recorder)
+    : ToolForm(QSize(415, 323)), windows_(windows), decoders_(decoders), recorder_(recorder)
 {
     MakeTitleStrip("VISUAL", QRect(4, 2, 407, 17));
     Image = new QLabel(this);
@@ -329,8 +327,8 @@ bool TVisualForm::eventFilter(QObject *watched, QEvent *event)
 void TVisualForm::FormShow()
 {
     RUpDown->SetMaximum(RadiusCount - 1);
-    RUpDown->SetPosition(windows_.MainForm->StoredRUpDown);
-    windows_.MainForm->StoredRUpDown = RUpDown->Position();
+    RUpDown->SetPosition(recorder_.Settings().rUpDown);
+    recorder_.Settings().rUpDown = RUpDown->Position();
     TakeRadius();
     ShowReference();
     ResetPlot();
@@ -376,7 +374,7 @@ void TVisualForm::ResetPlot()
     ShowPicture(plotPicture_);
     previousMark_.reset();
     densityGrid_.fill(GridStart);
-    windows_.ProfileForm->DrawGrid();
+    emit PlotCleared();
     satellites_.count = 0;
 }
 
@@ -447,8 +445,7 @@ void TVisualForm::PlotCurrentPoint()
     labelsStale_ = true;
     MarkDirty();
 
-    if (windows_.MainForm->ProfileCheckBox->isChecked())
-        windows_.ProfileForm->AddPoint(Reference.height - Current.height);
+    emit PointPlotted(Reference.height - Current.height);
 }
 
 void TVisualForm::PlotHistoryPoint(double latitude, double longitude)
@@ -663,7 +660,7 @@ void TVisualForm::Redraw()
 void TVisualForm::RUpDownClick(QObject *, UpDownButton button)
 {
     RUpDown->SetPosition(RUpDown->Position() + (button == UpDownButton::Up ? 1 : -1));
-    windows_.MainForm->StoredRUpDown = RUpDown->Position();
+    recorder_.Settings().rUpDown = RUpDown->Position();
     TakeRadius();
     Redraw();
 }
@@ -701,7 +698,7 @@ void TVisualForm::ImageDblClick(QObject *)
 void TVisualForm::ClearButtonClick(QObject *)
 {
     ResetPlot();
-    History.Reset(windows_.MainForm->MaxPoints);
+    History.Reset(recorder_.Settings().maxPoints);
 }
 
 void TVisualForm::OptionsItemClick(QObject *)
@@ -738,15 +735,14 @@ QImage TVisualForm::ReportPicture()
     report.SetBrushColor(Qt::white);
     report.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
     report.SetFontColor(Green);
-    const TMainForm &main = *windows_.MainForm;
-    report.TextOut(w / 2 - 40, 0, main.TopPanelCaption->text());
+    report.TextOut(w / 2 - 40, 0, "TALVENOR " + QString::fromLatin1(ReadVersionText()));
 
     report.SetFontColor(Qt::black);
     const TStatisticForm &statistic = *windows_.StatisticForm;
     const int column = ReportWidth - 110;
-    report.TextOut(ReportWidth - 136, 0, "File:  " + main.FileLabel->text());
+    report.TextOut(ReportWidth - 136, 0, "File:  " + recorder_.FileName());
     const QString lines[] = {
-        "Dev:  " + main.DeviceLabel->text(),
+        "Dev:  " + recorder_.DeviceText(),
         "Date: " + windows_.PositionForm->DateLabel->text(),
         "B: " + LatEdit->Text(),
         "L: " + LonEdit->Text(),
@@ -774,10 +770,14 @@ bool TVisualForm::SaveReport(const QString &path) { return ReportPicture().save(
 
 void TVisualForm::SaveReportItemClick(QObject *)
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, "Save report", "report.png", "PNG pictures (*.png);;All files (*)");
-    if (!path.isEmpty() && !SaveReport(path))
-        windows_.MainForm->InfoLabel->setText("Report save error");
+    auto *dialog = new QFileDialog(this, "Save report", "report.png", "PNG pictures (*.png);;All files (*)");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
+        if (!SaveReport(path))
+            recorder_.ShowStatus("Report save error");
+    });
+    dialog->open();
 }
 
 // --- Replot -----------------------------------------------------------------------
@@ -786,20 +786,19 @@ void TVisualForm::StartReplot()
 {
     if (History.Capacity() == 0)
         return;
-    TMainForm &main = *windows_.MainForm;
-    if (main.RecorderMode == ModePlay || main.RecorderMode == ModeFastPlay) {
-        ResumeMode = main.RecorderMode == ModePlay ? 1 : 2;
-        main.PauseButtonClick(nullptr);
-    } else if (main.RecorderMode != ModePause) {
+    const RecorderMode mode = recorder_.Mode();
+    if (mode == RecorderMode::Play || mode == RecorderMode::FastPlay) {
+        ResumeMode = mode == RecorderMode::Play ? 1 : 2;
+        recorder_.Pause();
+    } else if (mode != RecorderMode::Pause) {
         ResumeMode = 0;
     }
     replotting_ = true;
-    if (pointCycle_ != nullptr) {
-        pointCycle_->Wake();
-        return;
-    }
-    pointCycle_ = new TPointCycle(this, History);
-    pointCycle_->start();
+    if (pointCycle_ == nullptr)
+        pointCycle_ = new TPointCycle(
+            History, [this](const HistoryPoint &p) { PlotHistoryPoint(p.latitude, p.longitude); },
+            [this] { FinishReplot(); }, this);
+    pointCycle_->Wake();
 }
 
 void TVisualForm::FinishReplot()
@@ -814,26 +813,19 @@ void TVisualForm::FinishReplot()
 
 void TVisualForm::ResumeAfterReplot()
 {
-    TMainForm &main = *windows_.MainForm;
-    if (main.RecorderMode == ModePause) {
+    if (recorder_.Mode() == RecorderMode::Pause) {
         if (ResumeMode == 1)
-            main.PlayButtonClick(nullptr);
+            recorder_.Play();
         else if (ResumeMode == 2)
-            main.RewindButtonClick(nullptr);
+            recorder_.FastPlay();
     }
     ResumeMode = 0;
 }
 
 void TVisualForm::ReleaseHistory()
 {
-    if (pointCycle_ != nullptr) {
+    if (pointCycle_ != nullptr)
         pointCycle_->RequestEnd();
-        // Its calls into this thread are served (and do nothing) until it ends.
-        while (!pointCycle_->wait(10))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        delete pointCycle_;
-        pointCycle_ = nullptr;
-    }
     History.Release();
 }
 
@@ -845,25 +837,22 @@ UsedSatellitesView TVisualForm::UsedSatellites() const
 void TVisualForm::UpdateSatellitesGsv(const NmeaSentenceTable &sentence)
 {
     const GsvTalker talker = GsvTalkerOf(sentence);
-    const bool bars = windows_.MainForm->SNRCheckBox->isChecked();
-    if (gsv_.FinishCycle(talker, satellites_, sky_, bars) && bars)
-        windows_.SNRForm->RequestBars();
+    if (gsv_.FinishCycle(talker, satellites_, sky_, barsWanted_))
+        emit SatellitesChanged();
     gsv_.Take(sentence, talker, decoders_.nmea.GlgsvCount() != 0, satellites_, UsedSatellites());
 }
 
 void TVisualForm::UpdateSatellitesBinr()
 {
     FillFromBinr(satellites_, decoders_.binr.SatelliteList(), UsedSatellites());
-    if (windows_.MainForm->SNRCheckBox->isChecked())
-        windows_.SNRForm->RequestBars();
+    emit SatellitesChanged();
     sky_ = satellites_;
 }
 
 void TVisualForm::UpdateSatellitesBinr2()
 {
     FillFromBinr2(satellites_, decoders_.binr2.SatelliteList(), UsedSatellites());
-    if (windows_.MainForm->SNRCheckBox->isChecked())
-        windows_.SNRForm->RequestBars();
+    emit SatellitesChanged();
     sky_ = satellites_;
 }
 

@@ -12,6 +12,8 @@
 #include "up_down_control.h"
 #include "windows.h"
 
+class Recorder;
+
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -55,7 +57,7 @@ public:
     static constexpr int ReportWidth = 409;
     static constexpr int ReportHeight = 295;
 
-    TVisualForm(Windows &windows, const Decoders &decoders);
+    TVisualForm(Windows &windows, const Decoders &decoders, Recorder &recorder);
     ~TVisualForm() override;
 
     void FormShow();
@@ -107,16 +109,18 @@ public:
     bool SaveReport(const QString &path);
 
     // Replot of the point history after a change of scale or reference:
-    // pauses playback while the replot thread draws, resumes it after.
+    // pauses playback while the history is drawn, resumes it after.
     void StartReplot();
-    // The end of a replot, on this thread: current point, image, playback.
+    // The end of a replot: current point, image, playback.
     void FinishReplot();
     void ResumeAfterReplot();
     // From a replot's start until its end.
     bool Replotting() const { return replotting_; }
-    // Ends the replot thread (serving its calls meanwhile) and drops the
-    // history's buffer: at exit.
+    // Ends a replot under way and drops the history's buffer: at exit.
     void ReleaseHistory();
+    // Whether the signal-to-noise bars are shown: they want the satellites
+    // of a finished cycle sorted.
+    void SetBarsWanted(bool wanted) { barsWanted_ = wanted; }
 
     const SatelliteTable &Satellites() const { return satellites_; }
     const SkySnapshot &Sky() const { return sky_; }
@@ -144,6 +148,14 @@ public:
     PointHistory History;
     // What to do after a replot: 0 nothing, 1 play, 2 fast play.
     int32_t ResumeMode = 0;
+
+signals:
+    // A solution was plotted, this far below the reference point (metres).
+    void PointPlotted(double belowReference);
+    // The plot was cleared: the height profile starts afresh too.
+    void PlotCleared();
+    // The satellite table changed: the bars show it.
+    void SatellitesChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -175,6 +187,7 @@ private:
 
     Windows &windows_;
     const Decoders &decoders_;
+    Recorder &recorder_;
     OffscreenBitmap plotPicture_;
     OffscreenBitmap skyPicture_;
     OffscreenBitmap overlayPicture_;
@@ -198,4 +211,5 @@ private:
     bool imageRequested_ = false;
     TPointCycle *pointCycle_ = nullptr;
     bool replotting_ = false;
+    bool barsWanted_ = false;
 };

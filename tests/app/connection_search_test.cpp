@@ -13,17 +13,17 @@ protected:
     ReceiverSimulator *sim = nullptr;
     int ticks = 0;
 
-    TMainForm &StartWithSimulator(int protocol, uint32_t receiverBaud, const char *selectedBaud)
+    TMainForm &StartWithSimulator(Protocol protocol, uint32_t receiverBaud, const char *selectedBaud)
     {
         TMainForm &main = Start();
-        main.ProtComboBox->setCurrentIndex(protocol);
+        main.ProtComboBox->setCurrentIndex(int(protocol));
         main.ProtComboBoxChange(main.ProtComboBox); // port NONE: nothing is sent
         SimulatorOptions options;
         options.protocol = SimProtocol(protocol);
         options.baud = receiverBaud;
         options.epochRateHz = 10;
-        EXPECT_TRUE(main.Link().StartSimulator(options));
-        sim = main.Link().Simulator();
+        EXPECT_TRUE(Rec().Link().StartSimulator(options));
+        sim = Rec().Link().Simulator();
         main.PortComboBox->setCurrentIndex(main.PortComboBox->findText(SerialLink::SimulatorEntry));
         main.BaudComboBox->setCurrentIndex(main.BaudComboBox->findText(selectedBaud));
         return main;
@@ -34,7 +34,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < ms && Main().RecorderMode == ModeSync)
+        while (timer.elapsed() < ms && Rec().Mode() == RecorderMode::Sync)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
@@ -43,10 +43,10 @@ protected:
     {
         TMainForm &main = Main();
         main.SynchroButtonClick(main.SynchroButton);
-        main.SynchroTimer->stop(); // the ticks come from the test
+        Rec().SynchroTimer().stop(); // the ticks come from the test
         Serve(300);
-        for (ticks = 0; main.RecorderMode == ModeSync && ticks < maxTicks; ++ticks) {
-            main.SynchroTimerTimer();
+        for (ticks = 0; Rec().Mode() == RecorderMode::Sync && ticks < maxTicks; ++ticks) {
+            Rec().SearchTick();
             Serve(300);
         }
     }
@@ -54,7 +54,7 @@ protected:
 
 struct ProtocolCase {
     const char *name;
-    int protocol;
+    Protocol protocol;
     const char *extension;
 };
 
@@ -68,10 +68,10 @@ TEST_P(SearchFindsReceiver, AtAnotherRate)
     const ProtocolCase &c = GetParam();
     TMainForm &main = StartWithSimulator(c.protocol, 38400, "115200");
     Search();
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
     EXPECT_EQ(main.InfoLabel->text(), "Connection Ok");
-    EXPECT_FALSE(main.Link().IsOpen()) << "the search closes the port";
-    if (c.protocol == ProtocolNmea) {
+    EXPECT_FALSE(Rec().Link().IsOpen()) << "the search closes the port";
+    if (c.protocol == Protocol::Nmea) {
         EXPECT_EQ(main.BaudComboBox->currentText(), "38400") << "the rate at which the receiver was found";
         EXPECT_EQ(main.DeviceLabel->text(), "unknown");
     } else {
@@ -84,14 +84,14 @@ TEST_P(SearchFindsReceiver, AtAnotherRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, SearchFindsReceiver,
-                         testing::Values(ProtocolCase{"Nmea", ProtocolNmea, ".nme"},
-                                         ProtocolCase{"Binr", ProtocolBinr, ".dat"},
-                                         ProtocolCase{"Binr2", ProtocolBinr2, ".b2"}),
+                         testing::Values(ProtocolCase{"Nmea", Protocol::Nmea, ".nme"},
+                                         ProtocolCase{"Binr", Protocol::Binr, ".dat"},
+                                         ProtocolCase{"Binr2", Protocol::Binr2, ".b2"}),
                          [](const testing::TestParamInfo<ProtocolCase> &info) { return info.param.name; });
 
 TEST_F(ConnectionSearch, BinrRequestsAreTheFramesTheReceiverExpects)
 {
-    TMainForm &main = StartWithSimulator(ProtocolBinr, 115200, "115200");
+    TMainForm &main = StartWithSimulator(Protocol::Binr, 115200, "115200");
     sim->ClearReceivedBytes();
     main.SynchroButtonClick(main.SynchroButton);
     Serve(300);
@@ -107,11 +107,11 @@ TEST_F(ConnectionSearch, BinrRequestsAreTheFramesTheReceiverExpects)
 
 TEST_F(ConnectionSearch, SilentPortFailsAfterTheNinthTick)
 {
-    TMainForm &main = StartWithSimulator(ProtocolNmea, 115200, "4800");
+    TMainForm &main = StartWithSimulator(Protocol::Nmea, 115200, "4800");
     sim->SetFault(SimFault::Silence);
     Search();
     EXPECT_EQ(main.InfoLabel->text(), "Connection failed");
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
     EXPECT_EQ(ticks, 9) << "4800 is skipped, so the ninth tick ends the search";
 }
 
@@ -120,7 +120,7 @@ TEST_F(ConnectionSearch, PortThatDoesNotOpenFailsAtOnce)
     TMainForm &main = Start();
     main.SynchroButtonClick(main.SynchroButton);
     EXPECT_EQ(main.InfoLabel->text(), "Connection failed");
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
 }
 
 TEST_F(ConnectionSearch, CustomBaudMustBeANumber)
@@ -131,13 +131,13 @@ TEST_F(ConnectionSearch, CustomBaudMustBeANumber)
     main.BaudComboBox->setEditText("fast");
     main.SynchroButtonClick(main.SynchroButton);
     EXPECT_EQ(main.InfoLabel->text(), "Baud rate is not a number");
-    EXPECT_FALSE(main.Link().IsOpen());
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_FALSE(Rec().Link().IsOpen());
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
 }
 
 struct ChangeCase {
     const char *name;
-    int from, to;
+    Protocol from, to;
     std::vector<uint8_t> sent;
 };
 
@@ -151,26 +151,33 @@ TEST_P(ProtocolChange, TellsTheReceiverOnTheSelectedPort)
 {
     const ChangeCase &c = GetParam();
     TMainForm &main = StartWithSimulator(c.from, 115200, "115200");
-    main.Link().OpenPort(SerialLink::SimulatorName, 115200, Parity::None); // let the receiver see the line open
-    main.Link().ClosePort();
+    Rec().Link().OpenPort(SerialLink::SimulatorName, 115200, Parity::None); // let the receiver see the line open
+    Rec().Link().ClosePort();
     sim->ClearReceivedBytes();
-    main.ProtComboBox->setCurrentIndex(c.to);
+    main.ProtComboBox->setCurrentIndex(int(c.to));
     main.ProtComboBoxChange(main.ProtComboBox);
-    EXPECT_EQ(main.ProtocolKind, c.to);
-    EXPECT_FALSE(main.Link().IsOpen()) << "the port is closed again";
+    EXPECT_EQ(Rec().ProtocolKind(), c.to);
+    EXPECT_TRUE(Rec().Link().IsOpen()) << "the receiver is given time to take the command";
+    QElapsedTimer timer;
+    timer.start();
+    while (Rec().Link().IsOpen() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(Rec().Link().IsOpen()) << "the port is closed again";
+    while (sim->ReceivedBytes().size() < c.sent.size() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(sim->ReceivedBytes(), c.sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ProtocolChange,
     testing::Values(
-        ChangeCase{"NmeaToBinr", ProtocolNmea, ProtocolBinr, Text("$PORZA,0,0,3*49\r\n", 18)},
-        ChangeCase{"NmeaToBinr2", ProtocolNmea, ProtocolBinr2, Text("$PORZA,0,0,4*4E\r\n", 18)},
-        ChangeCase{"BinrToNmea", ProtocolBinr, ProtocolNmea, {0x10, 0x0B, 0, 0, 0, 0, 0, 0x02, 0x10, 0x03}},
-        ChangeCase{"BinrToBinr2", ProtocolBinr, ProtocolBinr2, {0x10, 0x0B, 0, 0, 0, 0, 0, 0x05, 0x10, 0x03}},
-        ChangeCase{"Binr2ToNmea", ProtocolBinr2, ProtocolNmea,
+        ChangeCase{"NmeaToBinr", Protocol::Nmea, Protocol::Binr, Text("$PORZA,0,0,3*49\r\n", 18)},
+        ChangeCase{"NmeaToBinr2", Protocol::Nmea, Protocol::Binr2, Text("$PORZA,0,0,4*4E\r\n", 18)},
+        ChangeCase{"BinrToNmea", Protocol::Binr, Protocol::Nmea, {0x10, 0x0B, 0, 0, 0, 0, 0, 0x02, 0x10, 0x03}},
+        ChangeCase{"BinrToBinr2", Protocol::Binr, Protocol::Binr2, {0x10, 0x0B, 0, 0, 0, 0, 0, 0x05, 0x10, 0x03}},
+        ChangeCase{"Binr2ToNmea", Protocol::Binr2, Protocol::Nmea,
                    {0xA5, 0x5A, 0xB5, 0x5B, 0x07, 0x00, 0x02, 0x00, 0x02, 0, 0, 0, 0, 0x60, 0x24}},
-        ChangeCase{"Binr2ToBinr", ProtocolBinr2, ProtocolBinr,
+        ChangeCase{"Binr2ToBinr", Protocol::Binr2, Protocol::Binr,
                    {0xA5, 0x5A, 0xB5, 0x5B, 0x07, 0x00, 0x02, 0x00, 0x04, 0, 0, 0, 0, 0xE5, 0xE9}}),
     [](const testing::TestParamInfo<ChangeCase> &info) { return info.param.name; });
 

@@ -90,7 +90,7 @@ const Click Clicks[] = {
      &TControlForm::NMEASendButtonClick, Text("$PORST,W*31\r\n"), Text("$PORST,W*31\r\n"), Text("$PORST,W*31\r\n")},
 };
 
-class ControlWindow : public RecordingTest, public testing::WithParamInterface<int> {
+class ControlWindow : public RecordingTest, public testing::WithParamInterface<Protocol> {
 protected:
     // What the receiver got after the click, once it stops growing.
     Bytes Received(size_t expected)
@@ -103,35 +103,35 @@ protected:
 
 TEST_P(ControlWindow, EachButtonSendsItsCommand)
 {
-    const int protocol = GetParam();
+    const Protocol protocol = GetParam();
     TMainForm &main = StartWithSimulator(protocol, 1);
     Record();
-    ASSERT_EQ(main.RecorderMode, ModeRecord);
+    ASSERT_EQ(Rec().Mode(), RecorderMode::Record);
     for (const Click &click : Clicks) {
         SCOPED_TRACE(click.legend);
         delete program->windows.ControlForm; // a window with the initial values
-        auto *form = new TControlForm(program->windows);
+        auto *form = new TControlForm(Rec());
         program->windows.ControlForm = form;
         click.set(*form);
         Received(0);
         (form->*click.handler)(nullptr);
-        const Bytes &expected = protocol == ProtocolNmea ? click.nmea : protocol == ProtocolBinr ? click.binr : click.binr2;
+        const Bytes &expected = protocol == Protocol::Nmea ? click.nmea : protocol == Protocol::Binr ? click.binr : click.binr2;
         EXPECT_EQ(Received(expected.size()), expected);
     }
     main.StopButtonClick(main.StopButton);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, ControlWindow, testing::Values(ProtocolNmea, ProtocolBinr, ProtocolBinr2),
-                         [](const testing::TestParamInfo<int> &info) {
-                             return std::string(info.param == 0 ? "Nmea" : info.param == 1 ? "Binr" : "Binr2");
+INSTANTIATE_TEST_SUITE_P(Protocols, ControlWindow, testing::Values(Protocol::Nmea, Protocol::Binr, Protocol::Binr2),
+                         [](const testing::TestParamInfo<Protocol> &info) {
+                             return std::string(info.param == Protocol::Nmea ? "Nmea" : info.param == Protocol::Binr ? "Binr" : "Binr2");
                          });
 
 TEST_F(RecordingTest, ControlWindowSendsSettingsOnlyWhileRecording)
 {
-    TMainForm &main = StartWithSimulator(ProtocolBinr, 1);
+    TMainForm &main = StartWithSimulator(Protocol::Binr, 1);
     TControlForm &form = *program->windows.ControlForm;
     EXPECT_FALSE(main.ControlCheckBox->isEnabled());
-    main.Link().OpenPort(SerialLink::SimulatorName, 115200, Parity::Odd); // open, but not recording
+    Rec().Link().OpenPort(SerialLink::SimulatorName, 115200, Parity::Odd); // open, but not recording
     Serve(50);
     sim->ClearReceivedBytes();
     for (const Click &click : Clicks)
@@ -148,9 +148,9 @@ TEST_F(RecordingTest, ControlWindowSendsSettingsOnlyWhileRecording)
 // 78 characters with the "$" fit; one more is refused, and nothing goes out.
 TEST_F(RecordingTest, ControlWindowRefusesATooLongSentence)
 {
-    TMainForm &main = StartWithSimulator(ProtocolNmea, 1);
+    TMainForm &main = StartWithSimulator(Protocol::Nmea, 1);
     TControlForm &form = *program->windows.ControlForm;
-    main.Link().OpenPort(SerialLink::SimulatorName, 115200, Parity::None);
+    Rec().Link().OpenPort(SerialLink::SimulatorName, 115200, Parity::None);
     Serve(50);
     sim->ClearReceivedBytes();
     const QString longest(77, 'A');

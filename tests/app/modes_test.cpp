@@ -6,7 +6,7 @@ const QColor lime(0, 255, 0), red(255, 0, 0), black(0, 0, 0);
 
 struct ModeCase {
     const char *name;
-    uint32_t mode;
+    RecorderMode mode;
     const char *word;
     const char *title;
     QColor ink;
@@ -24,8 +24,7 @@ TEST_P(ModeSymbol, DrawsWordTitleAndSymbol)
 {
     const ModeCase &c = GetParam();
     TMainForm &main = Start();
-    main.SetMode(c.mode);
-    EXPECT_EQ(main.RecorderMode, c.mode);
+    main.ShowMode(c.mode);
     EXPECT_EQ(main.ActionLabel->text(), c.word);
     EXPECT_EQ(main.ActionLabel->palette().color(QPalette::WindowText), c.ink);
     EXPECT_EQ(main.ApplicationTitle(), c.title);
@@ -40,13 +39,13 @@ TEST_P(ModeSymbol, DrawsWordTitleAndSymbol)
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModeSymbol,
     testing::Values(
-        ModeCase{"Sync", ModeSync, "SYNC", "TALVENOR - SYNC", lime, {{1, 12}, {6, 1}, {12, 12}, {18, 23}, {24, 12}}, {{6, 12}, {18, 12}}},
-        ModeCase{"Open", ModeOpen, "OPEN", "TALVENOR - OPEN", lime, {{12, 12}, {12, 1}, {12, 18}, {12, 24}, {1, 21}}, {{12, 21}, {12, 6}}},
-        ModeCase{"Play", ModePlay, "PLAY", "TALVENOR - PLAY", lime, {{1, 12}, {12, 12}, {6, 6}}, {{6, 12}, {20, 12}}},
-        ModeCase{"FastPlay", ModeFastPlay, "  FF", "TALVENOR - FF", lime, {{1, 12}, {13, 12}, {24, 12}}, {{6, 12}, {17, 12}}},
-        ModeCase{"Pause", ModePause, "PAUSE", "TALVENOR - PAUSE", lime, {{1, 12}, {8, 12}, {17, 12}, {24, 12}}, {{4, 12}, {12, 12}, {20, 12}}},
-        ModeCase{"Stop", ModeStop, "STOP", "TALVENOR - STOP", lime, {{1, 12}, {12, 1}, {24, 12}, {12, 23}}, {{12, 12}, {5, 5}}},
-        ModeCase{"Record", ModeRecord, " REC", "TALVENOR - NONE", red, {{12, 1}, {1, 12}, {23, 12}, {12, 23}}, {{12, 12}, {1, 1}, {24, 24}}}),
+        ModeCase{"Sync", RecorderMode::Sync, "SYNC", "TALVENOR - SYNC", lime, {{1, 12}, {6, 1}, {12, 12}, {18, 23}, {24, 12}}, {{6, 12}, {18, 12}}},
+        ModeCase{"Open", RecorderMode::Open, "OPEN", "TALVENOR - OPEN", lime, {{12, 12}, {12, 1}, {12, 18}, {12, 24}, {1, 21}}, {{12, 21}, {12, 6}}},
+        ModeCase{"Play", RecorderMode::Play, "PLAY", "TALVENOR - PLAY", lime, {{1, 12}, {12, 12}, {6, 6}}, {{6, 12}, {20, 12}}},
+        ModeCase{"FastPlay", RecorderMode::FastPlay, "  FF", "TALVENOR - FF", lime, {{1, 12}, {13, 12}, {24, 12}}, {{6, 12}, {17, 12}}},
+        ModeCase{"Pause", RecorderMode::Pause, "PAUSE", "TALVENOR - PAUSE", lime, {{1, 12}, {8, 12}, {17, 12}, {24, 12}}, {{4, 12}, {12, 12}, {20, 12}}},
+        ModeCase{"Stop", RecorderMode::Stop, "STOP", "TALVENOR - STOP", lime, {{1, 12}, {12, 1}, {24, 12}, {12, 23}}, {{12, 12}, {5, 5}}},
+        ModeCase{"Record", RecorderMode::Record, " REC", "TALVENOR - NONE", red, {{12, 1}, {1, 12}, {23, 12}, {12, 23}}, {{12, 12}, {1, 1}, {24, 24}}}),
     [](const testing::TestParamInfo<ModeCase> &info) { return info.param.name; });
 
 using ControlStates = ProgramTest;
@@ -55,7 +54,7 @@ TEST_F(ControlStates, FollowTheModeOfEachTransportButton)
 {
     WriteFile("long.nme", std::vector<uint8_t>(200000, '$'));
     TMainForm &main = Start();
-    main.FileLabel->setText("long.nme");
+    Rec().SetFileName("long.nme");
     auto states = [&] {
         std::string s;
         for (QWidget *w : std::initializer_list<QWidget *>{main.SynchroButton, main.EjectButton, main.PlayButton,

@@ -10,7 +10,7 @@ namespace {
 
 struct Recording {
     const char *name;
-    int protocol;
+    Protocol protocol;
     const char *file;
     const char *toolProtocol;
 };
@@ -21,21 +21,21 @@ class Playback : public ProgramTest, public testing::WithParamInterface<std::tup
 protected:
     // A few epochs, then one broken message that the decoder counts (none
     // for BINR2, whose dropped frames are not counted), then more epochs.
-    std::vector<uint8_t> Stream(int protocol, int epochs)
+    std::vector<uint8_t> Stream(Protocol protocol, int epochs)
     {
         EpochStreams streams;
         ByteStream out;
         for (int e = 0; e < epochs; ++e) {
             if (e == epochs / 2) {
                 static const char badNmea[] = "$GPGGA,1*00\r\n";
-                if (protocol == ProtocolNmea)
+                if (protocol == Protocol::Nmea)
                     out.insert(out.end(), badNmea, badNmea + sizeof badNmea - 1);
-                if (protocol == ProtocolBinr)
+                if (protocol == Protocol::Binr)
                     out.insert(out.end(), {0x10, 0x60, 1, 2, 0x10, 0x03});
             }
-            if (protocol == ProtocolNmea)
+            if (protocol == Protocol::Nmea)
                 streams.AppendNmeaEpoch(out, e);
-            else if (protocol == ProtocolBinr)
+            else if (protocol == Protocol::Binr)
                 streams.AppendBinrEpoch(out, e);
             else
                 streams.AppendBinr2Epoch(out, e);
@@ -43,9 +43,9 @@ protected:
         return out;
     }
 
-    void Select(int protocol)
+    void Select(Protocol protocol)
     {
-        Main().ProtComboBox->setCurrentIndex(protocol);
+        Main().ProtComboBox->setCurrentIndex(int(protocol));
         Main().ProtComboBoxChange(Main().ProtComboBox);
     }
 
@@ -71,21 +71,21 @@ TEST_P(Playback, PlaysToTheEndAndWritesTheSideFile)
     WriteFile(recording.file, stream);
     TMainForm &main = Start();
     Select(recording.protocol);
-    main.FileLabel->setText(recording.file);
+    Rec().SetFileName(recording.file);
     if (fast)
         main.RewindButtonClick(main.RewindButton);
     else
         main.PlayButtonClick(main.PlayButton);
-    EXPECT_EQ(main.RecorderMode, fast ? ModeFastPlay : ModePlay);
+    EXPECT_EQ(Rec().Mode(), fast ? RecorderMode::FastPlay : RecorderMode::Play);
     ASSERT_TRUE(WaitForStop());
 
-    EXPECT_EQ(main.ReceivedBytes, int64_t(stream.size()));
+    EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));
     EXPECT_EQ(main.ReceiveBytesLabel->text(), QString::asprintf("%.1f kB", double(stream.size()) / 1024));
-    EXPECT_EQ(main.ErrorBytesLabel->text(), recording.protocol == ProtocolBinr2 ? "0" : "1");
+    EXPECT_EQ(main.ErrorBytesLabel->text(), recording.protocol == Protocol::Binr2 ? "0" : "1");
     EXPECT_EQ(main.InfoLabel->text(), "");
     EXPECT_EQ(main.ApplicationTitle(), "TALVENOR - STOP");
-    EXPECT_EQ(main.CurrentReadCycle(), nullptr);
-    if (recording.protocol != ProtocolNmea) {
+    EXPECT_EQ(Rec().Playback(), nullptr);
+    if (recording.protocol != Protocol::Nmea) {
         const std::string side = ReadFile(dir / (std::string(recording.file).substr(0, 6) + ".nme"));
         EXPECT_GT(side.size(), 1000u);
         EXPECT_EQ(side, ConvertedByTool(recording.file, recording.toolProtocol));
@@ -102,9 +102,9 @@ TEST_F(ProgramTest, FastPlayEndsWithTheWindowsUpToDate)
         streams.AppendBinr2Epoch(stream, e);
     WriteFile("rgfile.b2", stream);
     TMainForm &main = Start();
-    main.ProtComboBox->setCurrentIndex(ProtocolBinr2);
+    main.ProtComboBox->setCurrentIndex(int(Protocol::Binr2));
     main.ProtComboBoxChange(main.ProtComboBox);
-    main.FileLabel->setText("rgfile.b2");
+    Rec().SetFileName("rgfile.b2");
     main.PositionCheckBox->click();
     main.SatellitesCheckBox->click();
     main.RewindButtonClick(main.RewindButton);
@@ -123,9 +123,9 @@ TEST_F(ProgramTest, FastPlayEndsWithTheWindowsUpToDate)
 
 INSTANTIATE_TEST_SUITE_P(
     Protocols, Playback,
-    testing::Combine(testing::Values(Recording{"Nmea", ProtocolNmea, "rgfile.nme", "nmea"},
-                                     Recording{"Binr", ProtocolBinr, "rgfile.dat", "binr"},
-                                     Recording{"Binr2", ProtocolBinr2, "rgfile.b2", "binr2"}),
+    testing::Combine(testing::Values(Recording{"Nmea", Protocol::Nmea, "rgfile.nme", "nmea"},
+                                     Recording{"Binr", Protocol::Binr, "rgfile.dat", "binr"},
+                                     Recording{"Binr2", Protocol::Binr2, "rgfile.b2", "binr2"}),
                      testing::Bool()),
     [](const testing::TestParamInfo<std::tuple<Recording, bool>> &info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Fast" : "Normal");
@@ -137,31 +137,31 @@ using Transport = Playback;
 // once, so the side file is the one the whole file gives.
 TEST_F(Transport, SwitchingSpeedsLosesAndRepeatsNothing)
 {
-    const std::vector<uint8_t> stream = Stream(ProtocolBinr2, 3000);
+    const std::vector<uint8_t> stream = Stream(Protocol::Binr2, 3000);
     WriteFile("mixed.b2", stream);
     TMainForm &main = Start();
-    Select(ProtocolBinr2);
-    main.FileLabel->setText("mixed.b2");
+    Select(Protocol::Binr2);
+    Rec().SetFileName("mixed.b2");
 
     main.PlayButtonClick(main.PlayButton);
     ASSERT_TRUE(WaitForBytes(3000));
     main.PauseButtonClick(main.PauseButton);
-    const int64_t held = main.ReceivedBytes;
+    const int64_t held = Rec().ReceivedBytes();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_LE(main.ReceivedBytes, held + 1) << "at most the byte already handed over arrives after the pause";
+    EXPECT_LE(Rec().ReceivedBytes(), held + 1) << "at most the byte already handed over arrives after the pause";
     main.RewindButtonClick(main.RewindButton);
-    EXPECT_EQ(main.RecorderMode, ModeFastPlay);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::FastPlay);
     ASSERT_TRUE(WaitForBytes(held + 20000));
     main.PlayButtonClick(main.PlayButton);
-    EXPECT_EQ(main.RecorderMode, ModePlay);
-    const int64_t atPlay = main.ReceivedBytes;
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Play);
+    const int64_t atPlay = Rec().ReceivedBytes();
     ASSERT_TRUE(WaitForBytes(atPlay + 2000));
     main.PauseButtonClick(main.PauseButton);
     main.RewindButtonClick(main.RewindButton);
     ASSERT_TRUE(WaitForStop());
 
-    EXPECT_EQ(main.ReceivedBytes, int64_t(stream.size()));
+    EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));
     EXPECT_EQ(ReadFile(dir / "mixed.nme"), ConvertedByTool("mixed.b2", "binr2"));
 }
 
@@ -170,17 +170,17 @@ TEST_F(Transport, ProgressFollowsTheWholeKilobytesRead)
     WriteFile("ten.nme", std::vector<uint8_t>(10240, 'x'));
     WriteFile("one.nme", std::vector<uint8_t>(1024, 'x'));
     TMainForm &main = Start();
-    main.FileLabel->setText("ten.nme");
+    Rec().SetFileName("ten.nme");
     main.PlayButtonClick(main.PlayButton);
     for (int64_t bytes : {500, 1023, 1024, 3000, 5120, 10000}) {
         ASSERT_TRUE(WaitForBytes(bytes));
-        const int64_t received = main.ReceivedBytes;
+        const int64_t received = Rec().ReceivedBytes();
         EXPECT_EQ(main.InfoLabel->text(), QString("File reading... %1%").arg(100 * (received / 1024) / 10)) << received;
     }
     ASSERT_TRUE(WaitForStop());
     EXPECT_EQ(main.InfoLabel->text(), "") << "the end empties the status line";
 
-    main.FileLabel->setText("one.nme");
+    Rec().SetFileName("one.nme");
     main.PlayButtonClick(main.PlayButton);
     ASSERT_TRUE(WaitForBytes(10));
     EXPECT_EQ(main.InfoLabel->text(), "File reading... 100%") << "a file of at most 1 kB shows 100% throughout";
@@ -193,11 +193,11 @@ TEST_F(Transport, ThreeGigabyteRecordingShowsARightPercentage)
     std::ofstream(dir / "big.nme").close();
     fs::resize_file(dir / "big.nme", 3ll << 30); // sparse: reads as zeros
     TMainForm &main = Start();
-    main.FileLabel->setText("big.nme");
+    Rec().SetFileName("big.nme");
     main.RewindButtonClick(main.RewindButton);
     ASSERT_TRUE(WaitForBytes(40 << 20));
-    EXPECT_EQ(main.CurrentReadCycle()->FileLength(), 3ll << 30);
-    const int64_t received = main.ReceivedBytes;
+    EXPECT_EQ(Rec().Playback()->FileLength(), 3ll << 30);
+    const int64_t received = Rec().ReceivedBytes();
     EXPECT_EQ(main.InfoLabel->text(), QString("File reading... %1%").arg(100 * (received / 1024) / (3 << 20)));
     EXPECT_EQ(main.InfoLabel->text(), "File reading... 1%");
     main.StopButtonClick(main.StopButton);
@@ -206,25 +206,25 @@ TEST_F(Transport, ThreeGigabyteRecordingShowsARightPercentage)
 TEST_F(Transport, MissingFileStaysInStop)
 {
     TMainForm &main = Start();
-    main.FileLabel->setText("absent.nme");
+    Rec().SetFileName("absent.nme");
     main.RewindButtonClick(main.RewindButton);
     EXPECT_EQ(main.InfoLabel->text(), "File open error");
-    EXPECT_EQ(main.RecorderMode, ModeStop);
-    EXPECT_EQ(main.CurrentReadCycle(), nullptr);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    EXPECT_EQ(Rec().Playback(), nullptr);
     EXPECT_EQ(main.ReceiveBytesLabel->text(), "0 kB");
 }
 
 // A recording named like its own side file plays, and is never written.
 TEST_F(Transport, PlayedFileIsNeverItsOwnSideFile)
 {
-    const std::vector<uint8_t> stream = Stream(ProtocolBinr, 40);
+    const std::vector<uint8_t> stream = Stream(Protocol::Binr, 40);
     WriteFile("log.nme", stream);
     TMainForm &main = Start();
-    Select(ProtocolBinr);
-    main.FileLabel->setText("log.nme");
+    Select(Protocol::Binr);
+    Rec().SetFileName("log.nme");
     main.RewindButtonClick(main.RewindButton);
     ASSERT_TRUE(WaitForStop());
-    EXPECT_EQ(main.ReceivedBytes, int64_t(stream.size()));
+    EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));
     EXPECT_EQ(ReadFile(dir / "log.nme"), std::string(stream.begin(), stream.end()));
     EXPECT_EQ(main.InfoLabel->text(), "No side file: its name is the played file's");
 }
@@ -233,16 +233,16 @@ TEST_F(Transport, PlayedFileIsNeverItsOwnSideFile)
 // stop the second, nor close its file.
 TEST_F(Transport, EndOfAnEndedPlaybackLeavesTheNewOneAlone)
 {
-    const std::vector<uint8_t> stream = Stream(ProtocolNmea, 200);
+    const std::vector<uint8_t> stream = Stream(Protocol::Nmea, 200);
     WriteFile("a.nme", stream);
     TMainForm &main = Start();
-    main.FileLabel->setText("a.nme");
+    Rec().SetFileName("a.nme");
     main.PlayButtonClick(main.PlayButton);
     ASSERT_TRUE(WaitForBytes(500));
     main.StopButtonClick(main.StopButton);
     main.RewindButtonClick(main.RewindButton);
     ASSERT_TRUE(WaitForStop());
-    EXPECT_EQ(main.ReceivedBytes, int64_t(stream.size()));
+    EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));
 }
 
 } // namespace

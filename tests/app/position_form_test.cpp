@@ -40,10 +40,11 @@ void Push(Binr2Decoder &decoder, const ByteStream &bytes)
         decoder.PushByte(b);
 }
 
-// The windows that the position window reads, without a main window: no sound.
+// The windows that the position window reads, with a recorder whose sound is off.
 class PositionForm : public testing::Test {
 protected:
     std::unique_ptr<Decoders> decoders = std::make_unique<Decoders>();
+    std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>(*decoders);
     Windows windows;
     std::unique_ptr<TStatisticForm> statistic;
     std::unique_ptr<TSatellitesForm> satellites;
@@ -51,9 +52,9 @@ protected:
 
     void SetUp() override
     {
-        statistic = std::make_unique<TStatisticForm>(windows, *decoders);
+        statistic = std::make_unique<TStatisticForm>(*decoders);
         satellites = std::make_unique<TSatellitesForm>(windows, *decoders);
-        position = std::make_unique<TPositionForm>(windows, *decoders);
+        position = std::make_unique<TPositionForm>(windows, *decoders, *recorder);
         windows.StatisticForm = statistic.get();
         windows.SatellitesForm = satellites.get();
         windows.PositionForm = position.get();
@@ -769,13 +770,13 @@ protected:
 
 TEST_F(PositionAlert, SoundsForOldOnlyWhileSoundIsOn)
 {
-    TMainForm &main = Start();
-    main.soundEnabled = false;
+    Start();
+    Rec().SetSoundEnabled(false);
     BinrStatus(0x00);
     EXPECT_EQ(Text(Position().StatusLabel), "OLD");
     EXPECT_EQ(Position().AlertCount, 0u);
 
-    main.soundEnabled = true;
+    Rec().SetSoundEnabled(true);
     BinrStatus(0x00);
     EXPECT_EQ(Position().AlertCount, 1u);
     BinrStatus(0x08);
@@ -791,8 +792,8 @@ TEST_F(PositionAlert, SoundsForOldOnlyWhileSoundIsOn)
 
 TEST_F(PositionAlert, NmeaStateZeroSoundsAndDeadReckoningNever)
 {
-    TMainForm &main = Start();
-    main.soundEnabled = true;
+    Start();
+    Rec().SetSoundEnabled(true);
     Gga("0");
     EXPECT_EQ(Position().AlertCount, 1u);
     Gga("6"); // red OLD or DR, never a tone
@@ -802,7 +803,7 @@ TEST_F(PositionAlert, NmeaStateZeroSoundsAndDeadReckoningNever)
     Gga("3");
     Gga("1");
     EXPECT_EQ(Position().AlertCount, 1u);
-    main.soundEnabled = false;
+    Rec().SetSoundEnabled(false);
     Gga("0");
     EXPECT_EQ(Position().AlertCount, 1u);
 }
@@ -810,20 +811,19 @@ TEST_F(PositionAlert, NmeaStateZeroSoundsAndDeadReckoningNever)
 TEST_F(PositionAlert, TheDispatchUpdatesThroughThePositionCheckBox)
 {
     TMainForm &main = Start();
-    main.ProtocolKind = ProtocolNmea;
-    main.RecorderMode = ModePlay;
-    main.PositionCheckBox->setChecked(true);
+    HoldPlayback(Protocol::Nmea);
+    main.PositionCheckBox->click();
     const std::string text = "$GPGGA,010203.00,5546.12345,N,03732.50000,E,2,08,0.9,152.37,M,14.0,M,,\r\n";
-    main.ReceiveData(reinterpret_cast<const uint8_t *>(text.data()), int32_t(text.size()));
+    Rec().ReceiveData(reinterpret_cast<const uint8_t *>(text.data()), int32_t(text.size()));
     EXPECT_EQ(Text(Position().UTCLabel), "01:02:03");
     EXPECT_EQ(Text(Position().StatusLabel), "3D diff");
 
     // Without the check box the window keeps what it shows.
-    main.PositionCheckBox->setChecked(false);
+    main.PositionCheckBox->click();
     const std::string later = "$GPGGA,040506.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n";
-    main.ReceiveData(reinterpret_cast<const uint8_t *>(later.data()), int32_t(later.size()));
+    Rec().ReceiveData(reinterpret_cast<const uint8_t *>(later.data()), int32_t(later.size()));
     EXPECT_EQ(Text(Position().UTCLabel), "01:02:03");
-    main.RecorderMode = ModeStop;
+    Rec().Stop();
 }
 
 } // namespace

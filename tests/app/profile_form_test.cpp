@@ -23,7 +23,7 @@ protected:
     // The up-down control's position, as the settings file would give it.
     void ShowAt(int stored)
     {
-        Main().StoredMaxAltUpDown = stored;
+        Rec().Settings().maxAltUpDown = stored;
         Main().ProfileCheckBox->click();
         ASSERT_TRUE(profile->isVisible());
     }
@@ -97,14 +97,14 @@ TEST_F(Profile, UpAndDownStepThroughTheThirtySixScales)
         EXPECT_EQ(profile->Scale(), float(steps[i]));
         EXPECT_EQ(profile->PlusLabel->text(), QString("+%1 m").arg(steps[i]));
         EXPECT_EQ(profile->MinusLabel->text(), QString("-%1 m").arg(steps[i]));
-        EXPECT_EQ(Main().StoredMaxAltUpDown, i);
+        EXPECT_EQ(Rec().Settings().maxAltUpDown, i);
     }
     profile->maxAltUpDown->UpButton->click();
     EXPECT_EQ(profile->PlusLabel->text(), "+9000 m");
-    EXPECT_EQ(Main().StoredMaxAltUpDown, 35);
+    EXPECT_EQ(Rec().Settings().maxAltUpDown, 35);
     profile->maxAltUpDown->DownButton->click();
     EXPECT_EQ(profile->PlusLabel->text(), "+8000 m");
-    EXPECT_EQ(Main().StoredMaxAltUpDown, 34);
+    EXPECT_EQ(Rec().Settings().maxAltUpDown, 34);
 }
 
 TEST_F(Profile, StartCaptionsHaveABlankAfterTheSign)
@@ -121,7 +121,7 @@ TEST_F(Profile, StoredPositionOutsideTheRangeIsHeldAtItsEnds)
     ShowAt(-3);
     EXPECT_EQ(profile->PlusLabel->text(), "+1 m");
     profile->maxAltUpDown->DownButton->click();
-    EXPECT_EQ(Main().StoredMaxAltUpDown, 0);
+    EXPECT_EQ(Rec().Settings().maxAltUpDown, 0);
 }
 
 TEST_F(Profile, PositionReachesTheSettingsFile)

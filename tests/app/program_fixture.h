@@ -4,6 +4,7 @@
 
 #include "main_form.h"
 #include "program.h"
+#include "recorder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,8 +29,10 @@ protected:
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("talvenor_app_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/", which must not make a nested folder.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir = fs::temp_directory_path() / ("talvenor_app_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         previousDir = QDir::currentPath();
@@ -42,10 +46,21 @@ protected:
         fs::remove_all(dir);
     }
 
+    // The recorder's waits, shortened: the simulated receiver answers at once.
+    static RecorderTiming TestTiming()
+    {
+        RecorderTiming t;
+        t.resumeDelayMs = 50;
+        t.playbackEndMs = 20;
+        t.commandPauseScale = 0.1;
+        return t;
+    }
+
     // Starts the program as the desktop does: created, then shown.
     TMainForm &Start(const QString &argument = {})
     {
         program = std::make_unique<Program>();
+        program->recorder().SetTiming(TestTiming());
         TMainForm &main = *program->windows.MainForm;
         main.SetStartupArgument(argument);
         main.show();
@@ -54,6 +69,7 @@ protected:
     }
 
     TMainForm &Main() { return *program->windows.MainForm; }
+    Recorder &Rec() { return program->recorder(); }
 
     void WriteFile(const std::string &name, const std::vector<uint8_t> &bytes)
     {
@@ -67,18 +83,29 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
 
+    // Puts the recorder in PAUSE over a playback that has handed over
+    // nothing yet: bytes given to its dispatch are then decoded and shown as
+    // during play.
+    void HoldPlayback(Protocol protocol)
+    {
+        WriteFile("held.rec", {0});
+        Rec().AdoptRecording("held.rec", protocol);
+        Rec().Play();
+        Rec().Pause();
+    }
+
     // Serves the event loop until the recorder is back in STOP; false when it
     // does not get there within the guard time.
     bool WaitForStop(int guardMs = 60000)
     {
         QElapsedTimer timer;
         timer.start();
-        while (Main().RecorderMode != ModeStop) {
+        while (Rec().Mode() != RecorderMode::Stop) {
             if (timer.elapsed() > guardMs)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        // The finished thread deletes itself on the event loop.
+        // A finished playback is deleted on the event loop.
         QCoreApplication::processEvents();
         return true;
     }
@@ -88,8 +115,8 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (Main().ReceivedBytes < bytes) {
-            if (timer.elapsed() > guardMs || Main().RecorderMode == ModeStop)
+        while (Rec().ReceivedBytes() < bytes) {
+            if (timer.elapsed() > guardMs || Rec().Mode() == RecorderMode::Stop)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }

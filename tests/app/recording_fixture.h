@@ -14,17 +14,17 @@ protected:
     ReceiverSimulator *sim = nullptr;
     std::vector<uint8_t> sent; // what the receiver sent since the recording began
 
-    TMainForm &StartWithSimulator(int protocol, double epochRateHz)
+    TMainForm &StartWithSimulator(Protocol protocol, double epochRateHz)
     {
         TMainForm &main = Start();
-        main.ProtComboBox->setCurrentIndex(protocol);
+        main.ProtComboBox->setCurrentIndex(int(protocol));
         main.ProtComboBoxChange(main.ProtComboBox); // port NONE: nothing is sent
         SimulatorOptions options;
         options.protocol = SimProtocol(protocol);
         options.baud = 115200;
         options.epochRateHz = epochRateHz;
-        EXPECT_TRUE(main.Link().StartSimulator(options));
-        sim = main.Link().Simulator();
+        EXPECT_TRUE(Rec().Link().StartSimulator(options));
+        sim = Rec().Link().Simulator();
         sim->KeepSentBytes(true);
         main.PortComboBox->setCurrentIndex(main.PortComboBox->findText(SerialLink::SimulatorEntry));
         main.BaudComboBox->setCurrentIndex(main.BaudComboBox->findText("115200"));
@@ -57,12 +57,13 @@ protected:
     void Record()
     {
         TMainForm &main = Main();
-        const bool nmea = main.ProtocolKind == ProtocolNmea;
+        const bool nmea = Rec().ProtocolKind() == Protocol::Nmea;
         if (nmea)
             sim->SetFault(SimFault::Silence);
         sim->TakeSentBytes();
         sent.clear();
         main.RecordButtonClick(main.RecordButton);
+        EXPECT_TRUE(ServeUntil([&] { return !Rec().CommandsPending(); }, 5000)) << "the receiver is configured";
         if (nmea) {
             sim->TakeSentBytes();
             sim->SetFault(SimFault::None);
@@ -85,14 +86,15 @@ protected:
         QElapsedTimer quiet;
         EXPECT_TRUE(ServeUntil(
             [&] {
-                if (main.ReceivedBytes != last) {
-                    last = main.ReceivedBytes;
+                if (Rec().ReceivedBytes() != last) {
+                    last = Rec().ReceivedBytes();
                     quiet.start();
                 }
                 return quiet.elapsed() > 300;
             },
             5000));
         main.StopButtonClick(main.StopButton);
+        EXPECT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; }, 5000));
         TakeSent();
     }
 

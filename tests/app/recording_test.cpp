@@ -50,7 +50,7 @@ bool HeldOpen(const fs::path &file)
 
 struct RecordCase {
     const char *name;
-    int protocol;
+    Protocol protocol;
     const char *recordName; // rgfile.nme, an earlier NMEA recording, is present
     Bytes commands;         // start and stop, as the receiver got them
 };
@@ -60,14 +60,14 @@ void PrintTo(const RecordCase &c, std::ostream *os) { *os << c.name; }
 const Bytes Binr2Stop = {0x01, 0x00, 0xFF, 0x00, 0x00};
 
 const RecordCase RecordCases[] = {
-    {"Nmea", ProtocolNmea, "rgfile_n01.nme", {}},
-    {"Binr", ProtocolBinr, "rgfile_n01.dat",
+    {"Nmea", Protocol::Nmea, "rgfile_n01.nme", {}},
+    {"Binr", Protocol::Binr, "rgfile_n01.dat",
      Join({BinrFrame(0x0E), BinrFrame(0x1B), BinrFrame(0xA0, {3, 1}), BinrFrame(0xA0, {3, 4}),
            BinrFrame(0xA0, {3, 2}), BinrFrame(0xA0, {3, 5}), BinrFrame(0xA0, {3, 3}), BinrFrame(0xA0, {3, 6}),
            BinrFrame(0x0C, {1}), BinrFrame(0x21, {1}), BinrFrame(0x27, {1}), BinrFrame(0x35, {1}),
            BinrFrame(0x24, {1}),
            BinrFrame(0x0E), BinrFrame(0x0C, {0})})},
-    {"Binr2", ProtocolBinr2, "rgfile_n01.b2",
+    {"Binr2", Protocol::Binr2, "rgfile_n01.b2",
      Join({Binr2Frame(Binr2Stop), Binr2Frame({0x01, 0xC0, 0x01, 0x00, 0x00}), Binr2Frame({0x01, 0x90, 0x02, 0x01, 0x00}),
            Binr2Frame({0x01, 0xA1, 0x02, 0x01, 0x00}), Binr2Frame({0x01, 0xB2, 0x03, 0x58, 0x02}),
            Binr2Frame({0x01, 0xA0, 0x03, 0x0A, 0x00}), Binr2Frame({0x01, 0xF0, 0x03, 0x01, 0x00}),
@@ -84,23 +84,23 @@ TEST_P(RecordsTheStream, ByteForByte)
     main.RawDataCheckBox->setChecked(true);
     const Bytes earlier = {'$', 'G', 'P', 'G', 'G', 'A', '\r', '\n'};
     WriteFile("rgfile.nme", earlier);
-    if (c.protocol == ProtocolNmea)
-        main.FileLabel->setText("rgfile.nme");
+    if (c.protocol == Protocol::Nmea)
+        Rec().SetFileName("rgfile.nme");
     sim->ClearReceivedBytes();
 
     Record();
-    ASSERT_EQ(main.RecorderMode, ModeRecord);
+    ASSERT_EQ(Rec().Mode(), RecorderMode::Record);
     EXPECT_EQ(main.FileLabel->text(), c.recordName);
     EXPECT_EQ(main.ApplicationTitle(), "TALVENOR - SIM");
     EXPECT_TRUE(main.ControlCheckBox->isEnabled());
     main.ControlCheckBox->click();
     EXPECT_TRUE(program->windows.ControlForm->isVisible());
-    ASSERT_TRUE(ServeUntil([&] { return main.ReceivedBytes > 150000; }));
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 150000; }));
     EXPECT_EQ(main.InfoLabel->text(), "Receive...");
     DrainAndStop();
 
-    EXPECT_EQ(main.RecorderMode, ModeStop);
-    EXPECT_FALSE(main.Link().IsOpen());
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    EXPECT_FALSE(Rec().Link().IsOpen());
     EXPECT_FALSE(main.ControlCheckBox->isChecked());
     EXPECT_FALSE(main.ControlCheckBox->isEnabled());
     EXPECT_FALSE(program->windows.ControlForm->isVisible());
@@ -108,10 +108,10 @@ TEST_P(RecordsTheStream, ByteForByte)
     const Bytes recorded = ReadBytes(c.recordName);
     EXPECT_EQ(recorded.size(), sent.size());
     EXPECT_TRUE(recorded == sent) << "the record file differs from the stream";
-    EXPECT_EQ(int64_t(recorded.size()), main.ReceivedBytes);
+    EXPECT_EQ(int64_t(recorded.size()), Rec().ReceivedBytes());
     EXPECT_EQ(sim->ReceivedBytes(), c.commands);
     EXPECT_EQ(ReadBytes("rgfile.nme"), earlier) << "an earlier recording is never overwritten";
-    if (c.protocol == ProtocolNmea) {
+    if (c.protocol == Protocol::Nmea) {
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
             << "the earlier recording and the new one; no side file";
     } else {
@@ -127,35 +127,35 @@ TEST_F(RecordingTest, PortThatDoesNotOpenLeavesTheNewFileClosed)
 {
     TMainForm &main = Start(); // port NONE
     main.RecordButtonClick(main.RecordButton);
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
     EXPECT_TRUE(fs::exists(dir / "rgfile.nme"));
     EXPECT_FALSE(HeldOpen(dir / "rgfile.nme"));
-    EXPECT_FALSE(main.RecordFile.IsOpen());
+    EXPECT_FALSE(Rec().RecordFile().IsOpen());
     main.RecordButtonClick(main.RecordButton);
     EXPECT_EQ(main.FileLabel->text(), "rgfile_n01.nme");
 }
 
-// Stop pressed while the reader holds a chunk it has read, waiting for the
-// user-interface thread: that chunk and what follows until the receiver
-// stops still go into the file.
+// Stop pressed while chunks the reader has read wait to be delivered: they
+// and what follows until the receiver stops still go into the file.
 TEST_F(RecordingTest, StopTakesInTheChunksTheReaderHasRead)
 {
-    TMainForm &main = StartWithSimulator(ProtocolBinr, 10);
+    TMainForm &main = StartWithSimulator(Protocol::Binr, 10);
     Record();
-    ASSERT_TRUE(ServeUntil([&] { return main.ReceivedBytes > 2000; }));
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 2000; }));
     sim->SetFault(SimFault::Silence);
     Serve(300);
     TakeSent();
-    ASSERT_EQ(main.ReceivedBytes, int64_t(sent.size())) << "all taken in before the burst";
+    ASSERT_EQ(Rec().ReceivedBytes(), int64_t(sent.size())) << "all taken in before the burst";
     const size_t before = sent.size();
     sim->SetFault(SimFault::None);
-    while (sent.size() < before + 500) { // no events served: the reader waits in its hand-over
+    while (sent.size() < before + 500) { // no events served: the reader's chunks wait
         usleep(10000);
         TakeSent();
     }
     sim->SetFault(SimFault::Silence);
     usleep(100000);
     main.StopButtonClick(main.StopButton);
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; }));
     TakeSent();
     const Bytes recorded = ReadBytes(main.FileLabel->text().toStdString());
     EXPECT_EQ(recorded.size(), sent.size());
@@ -166,7 +166,7 @@ TEST_F(RecordingTest, StopTakesInTheChunksTheReaderHasRead)
 TEST_F(RecordingTest, FullDiskStopsWithEverythingWrittenBeforeOnDisk)
 {
     constexpr rlim_t limit = 50000;
-    TMainForm &main = StartWithSimulator(ProtocolNmea, 100);
+    TMainForm &main = StartWithSimulator(Protocol::Nmea, 100);
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
     if (previous.rlim_max != RLIM_INFINITY && previous.rlim_max < limit)
@@ -176,14 +176,14 @@ TEST_F(RecordingTest, FullDiskStopsWithEverythingWrittenBeforeOnDisk)
     reduced.rlim_cur = limit;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduced), 0);
     Record();
-    const bool stopped = ServeUntil([&] { return main.RecorderMode == ModeStop; });
+    const bool stopped = ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; });
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
     ASSERT_TRUE(stopped);
     TakeSent();
     EXPECT_EQ(main.InfoLabel->text(), "Disk is full");
-    EXPECT_FALSE(main.Link().IsOpen());
+    EXPECT_FALSE(Rec().Link().IsOpen());
     EXPECT_FALSE(HeldOpen(dir / "rgfile.nme"));
     const Bytes recorded = ReadBytes("rgfile.nme");
     ASSERT_EQ(recorded.size(), limit);
@@ -196,22 +196,26 @@ TEST_F(RecordingTest, FullDiskStopsWithEverythingWrittenBeforeOnDisk)
 // next numbered file; between the two files only the search's answers are missing.
 TEST_F(RecordingTest, WatchdogRecordsOnIntoTheNextFile)
 {
-    TMainForm &main = StartWithSimulator(ProtocolBinr, 10);
+    TMainForm &main = StartWithSimulator(Protocol::Binr, 10);
+    RecorderTiming timing = Rec().Timing();
+    timing.watchTickMs = 250;
+    timing.binarySearchTickMs = 100;
+    Rec().SetTiming(timing);
     main.SynchroButtonClick(main.SynchroButton);
-    ASSERT_TRUE(ServeUntil([&] { return main.RecorderMode == ModeStop; }));
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; }));
     ASSERT_EQ(main.InfoLabel->text(), "Connection Ok");
     const QString first = main.FileLabel->text();
     EXPECT_EQ(first, "SIM-1_c.dat");
 
     Record();
-    ASSERT_TRUE(ServeUntil([&] { return main.ReceivedBytes > 5000; }));
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 5000; }));
     sim->SetEpochRate(0.1); // ten seconds without an epoch
-    ASSERT_TRUE(ServeUntil([&] { return main.RecorderMode == ModeSync; }, 10000));
-    ASSERT_TRUE(ServeUntil([&] { return main.RecorderMode == ModeRecord; }, 10000));
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Sync; }, 10000));
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Record; }, 10000));
     sim->SetEpochRate(10);
     EXPECT_EQ(main.FileLabel->text(), "SIM-1_c_n01.dat");
-    EXPECT_FALSE(main.ResumeRecording);
-    ASSERT_TRUE(ServeUntil([&] { return main.ReceivedBytes > 5000; }));
+    EXPECT_FALSE(Rec().ResumesRecording());
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 5000; }));
     DrainAndStop();
 
     const Bytes one = ReadBytes(first.toStdString()), two = ReadBytes("SIM-1_c_n01.dat");

@@ -545,19 +545,18 @@ TEST_F(SatellitesForm, NmeaListCountsAtMostSixtyThree)
 
 class SatellitesDispatch : public ProgramTest {
 protected:
-    void Send(TMainForm &main, const std::string &sentences)
+    void Send(const std::string &sentences)
     {
-        main.ReceiveData(reinterpret_cast<const uint8_t *>(sentences.data()), int32_t(sentences.size()));
+        Rec().ReceiveData(reinterpret_cast<const uint8_t *>(sentences.data()), int32_t(sentences.size()));
     }
 };
 
 TEST_F(SatellitesDispatch, NmeaEpochsAndThePositionCounts)
 {
     TMainForm &main = Start();
-    main.ProtocolKind = ProtocolNmea;
-    main.RecorderMode = ModePlay;
-    main.SatellitesCheckBox->setChecked(true);
-    main.PositionCheckBox->setChecked(true);
+    HoldPlayback(Protocol::Nmea);
+    main.SatellitesCheckBox->click();
+    main.PositionCheckBox->click();
     TSatellitesForm &sats = *program->windows.SatellitesForm;
     TPositionForm &position = *program->windows.PositionForm;
 
@@ -565,40 +564,39 @@ TEST_F(SatellitesDispatch, NmeaEpochsAndThePositionCounts)
                                "$GPGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5\r\n"
                                "$GLGSA,A,3,70,65,,,,,,,,,,,1.8,1.0,1.5\r\n"
                                "$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A\r\n";
-    Send(main, epoch1);
+    Send(epoch1);
     EXPECT_EQ(Text(sats.GPSnumLabel), "");
     EXPECT_EQ(sats.UsedSatelliteList.Count(), 4);
 
     // The next epoch's GGA counts what the previous epoch collected.
-    Send(main, "$GPGGA,123457.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n");
+    Send("$GPGGA,123457.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n");
     EXPECT_EQ(Text(position.GPSLabel), "2");
     EXPECT_EQ(Text(position.GLNLabel), "2");
-    Send(main, "$GPGSA,A,3,05,,,,,,,,,,,,1.8,1.0,1.5\r\n");
+    Send("$GPGSA,A,3,05,,,,,,,,,,,,1.8,1.0,1.5\r\n");
     EXPECT_EQ(Text(sats.GPSnumLabel), "05 12 ");
     EXPECT_EQ(Text(sats.GLNnumLabel), "01 06 ");
 
     // A GSV between two GSA sentences starts a new list.
-    Send(main, "$GPGSV,1,1,01,05,45,120,40\r\n$GPGSA,A,3,07,,,,,,,,,,,,1.8,1.0,1.5\r\n");
+    Send("$GPGSV,1,1,01,05,45,120,40\r\n$GPGSA,A,3,07,,,,,,,,,,,,1.8,1.0,1.5\r\n");
     EXPECT_EQ(Text(sats.GPSnumLabel), "05 ");
     EXPECT_EQ(Entries(sats.UsedSatelliteList), (Pairs{{1, 7}}));
 
     // Without the check box the list keeps its last contents, and so do the counts.
     main.SatellitesCheckBox->setChecked(false);
-    Send(main, "$GPGGA,123458.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n"
+    Send("$GPGGA,123458.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n"
                "$GPGSA,A,3,01,02,03,,,,,,,,,,1.8,1.0,1.5\r\n"
                "$GPGGA,123459.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n");
     EXPECT_EQ(Entries(sats.UsedSatelliteList), (Pairs{{1, 7}}));
     EXPECT_EQ(Text(position.GPSLabel), "1");
     EXPECT_EQ(Text(position.GLNLabel), "0");
-    main.RecorderMode = ModeStop;
+    Rec().Stop();
 }
 
 TEST_F(SatellitesDispatch, BinrThroughTheDispatch)
 {
     TMainForm &main = Start();
-    main.ProtocolKind = ProtocolBinr;
-    main.RecorderMode = ModePlay;
-    main.SatellitesCheckBox->setChecked(true);
+    HoldPlayback(Protocol::Binr);
+    main.SatellitesCheckBox->click();
     BinrSolutionStatus status;
     status.SetStatusFlags(0x81);
     status.SetSystemFlags(0x06);
@@ -606,13 +604,13 @@ TEST_F(SatellitesDispatch, BinrThroughTheDispatch)
     ByteStream bytes;
     AppendFrame(bytes, status);
     AppendFrame(bytes, BinrPvtVector());
-    main.ReceiveData(bytes.data(), int32_t(bytes.size()));
+    Rec().ReceiveData(bytes.data(), int32_t(bytes.size()));
     TSatellitesForm &sats = *program->windows.SatellitesForm;
     EXPECT_EQ(Text(sats.GPSnumLabel), "01 03 ");
     EXPECT_TRUE(sats.obsLabel->isEnabled());
     EXPECT_TRUE(sats.anomLabel->isEnabled());
     EXPECT_FALSE(sats._2dLabel->isEnabled());
-    main.RecorderMode = ModeStop;
+    Rec().Stop();
 }
 
 } // namespace

@@ -27,17 +27,16 @@ TEST_F(SettingsTest, WindowsFileLoadsWithItsCorrections)
 
     EXPECT_EQ(main.pos(), QPoint(100, 50));
     EXPECT_EQ(main.BaudComboBox->currentText(), "4800") << "custom is never restored";
-    EXPECT_EQ(main.ProtocolKind, ProtocolBinr2);
+    EXPECT_EQ(Rec().ProtocolKind(), Protocol::Binr2);
     EXPECT_EQ(main.FileLabel->text(), "rgfile.b2");
-    EXPECT_EQ(main.SynchroTimer->interval(), 500);
     EXPECT_TRUE(main.RawDataCheckBox->isChecked());
     EXPECT_TRUE(main.RawDataCheckBox->isEnabled());
-    EXPECT_EQ(main.StoredMaxAltUpDown, 7);
-    EXPECT_EQ(main.StoredRUpDown, 12);
+    EXPECT_EQ(Rec().Settings().maxAltUpDown, 7);
+    EXPECT_EQ(Rec().Settings().rUpDown, 12);
     EXPECT_DOUBLE_EQ(w.VisualForm->Reference.latitude, 0.973);
     EXPECT_DOUBLE_EQ(w.VisualForm->Reference.height, 150.5);
     EXPECT_EQ(main.SoundLabel->text(), "sound on");
-    EXPECT_EQ(main.MaxPoints, 500);
+    EXPECT_EQ(Rec().Settings().maxPoints, 500);
 
     // The six windows tiled round the main window at its stored place.
     const struct {
@@ -64,7 +63,7 @@ TEST_F(SettingsTest, OutOfRangeChoicesFallBack)
     TMainForm &main = Start();
     EXPECT_EQ(main.BaudComboBox->currentIndex(), 0);
     EXPECT_EQ(main.ProtComboBox->currentIndex(), 0);
-    EXPECT_EQ(main.ProtocolKind, ProtocolNmea) << "a protocol outside the list reads as NMEA";
+    EXPECT_EQ(Rec().ProtocolKind(), Protocol::Nmea) << "a protocol outside the list reads as NMEA";
     EXPECT_EQ(main.FileLabel->text(), "rgfile.nme");
 }
 
@@ -73,11 +72,11 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
     TMainForm &main = Start();
     EXPECT_EQ(main.pos(), QPoint(620, 312));
     EXPECT_EQ(main.SoundLabel->text(), "sound off");
-    EXPECT_EQ(main.MaxPoints, 10000);
+    EXPECT_EQ(Rec().Settings().maxPoints, 10000);
 
     main.SoundButtonClick(main.SoundButton);
     main.BaudComboBox->setCurrentIndex(5);
-    main.ProtComboBox->setCurrentIndex(ProtocolBinr);
+    main.ProtComboBox->setCurrentIndex(int(Protocol::Binr));
     main.ProtComboBoxChange(main.ProtComboBox);
     main.PositionCheckBox->click();
     main.move(10, 20);
@@ -94,7 +93,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
     TMainForm &again = Start();
     EXPECT_EQ(again.pos(), QPoint(10, 20));
     EXPECT_EQ(again.BaudComboBox->currentText(), "115200");
-    EXPECT_EQ(again.ProtocolKind, ProtocolBinr);
+    EXPECT_EQ(Rec().ProtocolKind(), Protocol::Binr);
     EXPECT_EQ(again.SoundLabel->text(), "sound on");
     EXPECT_TRUE(program->windows.PositionForm->isVisible());
 }
@@ -108,8 +107,8 @@ TEST_F(SettingsTest, StartupArgumentInAnotherFolderPlaysItsNmeaFile)
     EXPECT_EQ(fs::path(QDir::currentPath().toStdString()), dir / "other");
     EXPECT_EQ(main.SoundLabel->text(), "sound on");
     EXPECT_EQ(main.FileLabel->text(), "LOG.NME");
-    EXPECT_EQ(main.ProtocolKind, ProtocolNmea);
-    EXPECT_EQ(main.RecorderMode, ModePlay);
+    EXPECT_EQ(Rec().ProtocolKind(), Protocol::Nmea);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Play);
     ASSERT_TRUE(WaitForStop());
     program.reset();
     EXPECT_TRUE(fs::exists(dir / "other" / "talvenor.ini"));
@@ -119,7 +118,7 @@ TEST_F(SettingsTest, StartupArgumentInAnotherFolderPlaysItsNmeaFile)
 TEST_F(SettingsTest, DroppedFilesChangeFolderAndOnlyInStop)
 {
     TMainForm &main = Start();
-    main.ProtComboBox->setCurrentIndex(ProtocolBinr);
+    main.ProtComboBox->setCurrentIndex(int(Protocol::Binr));
     main.ProtComboBoxChange(main.ProtComboBox);
     fs::create_directories(dir / "drop");
     main.HandleDroppedFile(QString::fromStdString((dir / "drop" / "track.dat").string()));
@@ -127,9 +126,10 @@ TEST_F(SettingsTest, DroppedFilesChangeFolderAndOnlyInStop)
     EXPECT_EQ(main.FileLabel->text(), "rgfile.dat") << "a .dat drop changes only the folder";
 
     main.HandleDroppedFile(QString::fromStdString((dir / "drop" / "track.nme").string()));
-    EXPECT_EQ(main.ProtocolKind, ProtocolNmea);
+    EXPECT_EQ(Rec().ProtocolKind(), Protocol::Nmea);
     EXPECT_EQ(main.FileLabel->text(), "track.nme");
-    EXPECT_EQ(main.SynchroTimer->interval(), 500) << "the protocol-change action does not run";
+    EXPECT_EQ(main.ProtComboBox->currentIndex(), int(Protocol::Nmea));
+    EXPECT_FALSE(main.RawDataCheckBox->isEnabled()) << "raw data belongs to the binary protocols";
 }
 
 TEST_F(SettingsTest, DraggingTheTitleMovesTheGroupEvenHiddenWindows)

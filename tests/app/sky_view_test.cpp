@@ -315,7 +315,7 @@ TEST_F(SkyView, PlayedRecordingShowsTheLastFinishedCycle)
     main.VisualCheckBox->click();
     main.SNRCheckBox->click();
     visual->SatCheckBox->click();
-    main.FileLabel->setText("sky.nme");
+    Rec().SetFileName("sky.nme");
     main.RewindButtonClick(main.RewindButton);
     ASSERT_TRUE(WaitForStop());
 

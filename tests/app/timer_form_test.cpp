@@ -15,7 +15,7 @@ protected:
 
     TMainForm &StartTimer()
     {
-        TMainForm &main = StartWithSimulator(ProtocolNmea, 10);
+        TMainForm &main = StartWithSimulator(Protocol::Nmea, 10);
         timer = program->windows.TimerForm;
         timer->Timer->stop(); // ticks come from the test
         timer->SetClock([this] { return now; });
@@ -46,16 +46,16 @@ TEST_F(RecordingTimer, RecordsFromTheStartMinuteToTheStopMinute)
     Tick("14.12.2026 09:29:59");
     EXPECT_EQ(timer->TimeLabel->text(), "09:29:59");
     EXPECT_EQ(timer->DateLabel->text(), "14.12.2026");
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
     Tick("14.12.2026 09:30:00");
-    EXPECT_EQ(main.RecorderMode, ModeRecord) << "the first tick of the start minute";
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Record) << "the first tick of the start minute";
     const QString file = main.FileLabel->text();
     Tick("14.12.2026 09:30:01");
     EXPECT_EQ(main.FileLabel->text(), file) << "later ticks of the minute start nothing";
     Tick("15.12.2026 09:45:00");
-    EXPECT_EQ(main.RecorderMode, ModeRecord) << "the stop's day is another";
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Record) << "the stop's day is another";
     Tick("14.12.2026 09:45:00");
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
     EXPECT_FALSE(timer->TimerArmed);
     EXPECT_EQ(main.TimerLabel->text(), "timer off");
     EXPECT_EQ(main.TimerLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -71,7 +71,7 @@ TEST_F(RecordingTimer, StartAndStopInTheSameMinuteWithinOneTick)
     TMainForm &main = StartTimer();
     Arm("23:59", "31.12.2026", "23:59", "31.12.2026");
     Tick("31.12.2026 23:59:30");
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
     EXPECT_FALSE(timer->TimerArmed);
     EXPECT_TRUE(fs::exists(dir / main.FileLabel->text().toStdString())) << "a recording was started";
 }
@@ -80,49 +80,48 @@ TEST_F(RecordingTimer, StartMinuteOutsideStopStartsNothing)
 {
     TMainForm &main = StartTimer();
     main.SynchroButtonClick(main.SynchroButton);
-    ASSERT_EQ(main.RecorderMode, ModeSync);
+    ASSERT_EQ(Rec().Mode(), RecorderMode::Sync);
     Arm("10:00", "01.03.2027", "11:00", "01.03.2027");
     Tick("01.03.2027 10:00:00");
-    EXPECT_EQ(main.RecorderMode, ModeSync);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Sync);
     main.StopButtonClick(main.StopButton);
-    main.TimerStopRecording();
+    Tick("01.03.2027 11:00:00");
     EXPECT_FALSE(timer->TimerArmed) << "the stop outside REC only disarms";
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
 }
 
 TEST_F(RecordingTimer, BlankPlacesNeverMatch)
 {
-    TMainForm &main = StartTimer();
+    StartTimer();
     Arm("1", "01.03.2027", "11:00", "01.03.2027");
     EXPECT_EQ(timer->StartTimeEdit->displayText(), "1_:__");
     Tick("01.03.2027 01:00:00");
     Tick("01.03.2027 10:00:00");
-    EXPECT_EQ(main.RecorderMode, ModeStop);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
     EXPECT_TRUE(timer->TimerArmed);
 }
 
-// The clock button shows the window modally over the main window and then its armed state.
+// The clock button shows the window modally over the main window, without
+// waiting for it; the armed state shows when it closes.
 TEST_F(RecordingTimer, ClockButtonShowsTheArmedState)
 {
     TMainForm &main = StartTimer();
     Tick("14.12.2026 08:15:00");
-    QTimer::singleShot(0, [this] {
-        EXPECT_TRUE(timer->isVisible());
-        EXPECT_EQ(timer->StartTimeEdit->text(), "08:15");
-        timer->StartTimeEdit->setText("08:20");
-        timer->onButtonClick(timer->onButton);
-    });
     main.ClockButtonClick(main.ClockButton);
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_EQ(timer->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(timer->StartTimeEdit->text(), "08:15");
+    timer->StartTimeEdit->setText("08:20");
+    timer->onButtonClick(timer->onButton);
     EXPECT_FALSE(timer->isVisible());
+    EXPECT_EQ(timer->windowModality(), Qt::NonModal);
     EXPECT_EQ(main.TimerLabel->text(), "timer on");
     EXPECT_EQ(main.TimerLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
     EXPECT_EQ(timer->x(), main.x() + main.width() / 2 - timer->width() / 2);
 
-    QTimer::singleShot(0, [this] {
-        EXPECT_EQ(timer->StartTimeEdit->text(), "08:20") << "an armed schedule is shown unchanged";
-        timer->offButtonClick(timer->offButton);
-    });
     main.ClockButtonClick(main.ClockButton);
+    EXPECT_EQ(timer->StartTimeEdit->text(), "08:20") << "an armed schedule is shown unchanged";
+    timer->offButtonClick(timer->offButton);
     EXPECT_EQ(main.TimerLabel->text(), "timer off");
 }
 

@@ -45,7 +45,7 @@ protected:
         Start();
         visual = program->windows.VisualForm;
         statistic = program->windows.StatisticForm;
-        Main().StoredRUpDown = radiusOneMetre;
+        Rec().Settings().rUpDown = radiusOneMetre;
         Main().StatisticCheckBox->click();
         Main().VisualCheckBox->click();
         visual->Reference = {b0, l0, h0};
@@ -340,21 +340,21 @@ TEST_F(VisualForm, SetCurrentAndSetStatisticMoveTheReference)
 TEST_F(VisualForm, RadiusStepsWithinTheTableAndIsStored)
 {
     for (const auto &[stored, shown] : {std::pair{-5, 0}, std::pair{70, 62}, std::pair{30, 30}}) {
-        Main().StoredRUpDown = stored;
+        Rec().Settings().rUpDown = stored;
         visual->FormShow();
         EXPECT_EQ(visual->RUpDown->Position(), shown);
-        EXPECT_EQ(Main().StoredRUpDown, shown);
+        EXPECT_EQ(Rec().Settings().rUpDown, shown);
     }
     visual->RUpDown->UpButton->click();
-    EXPECT_EQ(Main().StoredRUpDown, 31);
+    EXPECT_EQ(Rec().Settings().rUpDown, 31);
     EXPECT_FLOAT_EQ(visual->Radius(), 50);
     visual->RUpDown->DownButton->click();
     visual->RUpDown->DownButton->click();
-    EXPECT_EQ(Main().StoredRUpDown, 29);
-    Main().StoredRUpDown = 62;
+    EXPECT_EQ(Rec().Settings().rUpDown, 29);
+    Rec().Settings().rUpDown = 62;
     visual->FormShow();
     visual->RUpDown->UpButton->click();
-    EXPECT_EQ(Main().StoredRUpDown, 62);
+    EXPECT_EQ(Rec().Settings().rUpDown, 62);
 }
 
 // --- Needles ------------------------------------------------------------------------
@@ -382,7 +382,7 @@ TEST_F(VisualForm, CourseAndSpeedNeedles)
 
 TEST_F(VisualForm, ReplotDrawsTheLastCapacityPoints)
 {
-    Main().MaxPoints = 3;
+    Rec().Settings().maxPoints = 3;
     visual->ClearButtonClick(visual->ClearButton);
     ASSERT_EQ(visual->History.Capacity(), 3);
     const QPoint spots[] = {{147, 97}, {196, 147}, {147, 196}, {97, 147}, {196, 97}};
@@ -408,10 +408,10 @@ TEST_F(VisualForm, OptionsSetTheCapacityOfTheNextReset)
     EXPECT_EQ(options->PointsEdit->Text().toStdString(), "010000");
     options->PointsEdit->setText("000000");
     options->offButtonClick(options->offButton);
-    EXPECT_EQ(Main().MaxPoints, 10000);
+    EXPECT_EQ(Rec().Settings().maxPoints, 10000);
     options->PointsEdit->setText("000000");
     options->onButtonClick(options->onButton);
-    EXPECT_EQ(Main().MaxPoints, 0);
+    EXPECT_EQ(Rec().Settings().maxPoints, 0);
 
     visual->ClearButtonClick(nullptr);
     Solution(1, 0);
@@ -438,36 +438,36 @@ TEST_F(VisualForm, ReplotPausesPlaybackAndResumesAtTheSameSpeed)
 {
     WriteFile("long.nme", LongNmeaRecording(40000));
     TMainForm &main = Main();
-    main.FileLabel->setText("long.nme");
+    Rec().SetFileName("long.nme");
     main.PlayButtonClick(main.PlayButton);
-    ASSERT_EQ(main.RecorderMode, ModePlay);
+    ASSERT_EQ(Rec().Mode(), RecorderMode::Play);
     while (visual->History.NextIndex() < 3)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
     visual->RUpDown->UpButton->click();
-    EXPECT_EQ(main.RecorderMode, ModePause);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Pause);
     ASSERT_TRUE(WaitForReplot());
-    EXPECT_EQ(main.RecorderMode, ModePlay);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Play);
 
     main.RewindButtonClick(main.RewindButton);
-    ASSERT_EQ(main.RecorderMode, ModeFastPlay);
+    ASSERT_EQ(Rec().Mode(), RecorderMode::FastPlay);
     visual->RUpDown->DownButton->click();
-    EXPECT_EQ(main.RecorderMode, ModePause);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Pause);
     EXPECT_EQ(visual->ResumeMode, 2);
     ASSERT_TRUE(WaitForReplot());
-    EXPECT_EQ(main.RecorderMode, ModeFastPlay);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::FastPlay);
 
     // Held by the user: the replot leaves it held.
     main.PauseButtonClick(main.PauseButton);
     visual->RUpDown->UpButton->click();
     ASSERT_TRUE(WaitForReplot());
-    EXPECT_EQ(main.RecorderMode, ModePause);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Pause);
     main.StopButtonClick(main.StopButton);
 }
 
 TEST_F(VisualForm, ExitWhileReplotting)
 {
-    Main().MaxPoints = 10000;
+    Rec().Settings().maxPoints = 10000;
     visual->ClearButtonClick(nullptr);
     for (int i = 0; i < 10000; ++i)
         visual->History.Store(b0, l0, h0);

@@ -1,6 +1,7 @@
 #pragma once
 // Shows a window modally: the rest of the program takes no input until the
-// window hides itself, and the call returns then.
+// window hides itself. The call returns at once; whoever needs to know when
+// the window closes watches its hiding.
 
 class QWidget;
 

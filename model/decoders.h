@@ -21,6 +21,3 @@ struct Decoders {
         binr2.Reset();
     }
 };
-
-// ProtocolKind: the index of the protocol selected in the main window.
-enum ProtocolKindValue : int { ProtocolNmea = 0, ProtocolBinr = 1, ProtocolBinr2 = 2 };

@@ -1,0 +1,31 @@
+#pragma once
+// Shows what the recorder decodes: each message goes to the windows that
+// use it, in a fixed order and under their check boxes in the main window;
+// the windows' own announcements go on to the windows that follow them; and
+// the display windows are painted as frames.
+
+#include "frame_pacer.h"
+#include "recorder_types.h"
+#include "windows.h"
+
+#include <QObject>
+
+class Recorder;
+
+class DisplayDispatch : public QObject {
+    Q_OBJECT
+public:
+    DisplayDispatch(Recorder &recorder, Windows &windows);
+
+private:
+    void ShowMessage(Protocol protocol, int id);
+    void ShowNmea(int kind);
+    void ShowBinrPosition();
+    void ShowBinr2Position();
+    void StartStream();
+    void ShowChunk();
+
+    Recorder &recorder_;
+    Windows &windows_;
+    FramePacer frames_;
+};

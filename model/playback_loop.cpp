@@ -1,0 +1,93 @@
+#include "playback_loop.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+
+PlaybackFile::~PlaybackFile()
+{
+    if (file)
+        std::fclose(file);
+}
+
+std::unique_ptr<PlaybackFile> OpenPlaybackFile(const QString &name)
+{
+    FILE *f = std::fopen(QFile::encodeName(name).constData(), "rb");
+    if (!f)
+        return nullptr;
+    auto playback = std::make_unique<PlaybackFile>();
+    playback->file = f;
+    // 64-bit length: recordings of 2 GB and more show a right percentage.
+    if (fseeko(f, 0, SEEK_END) == 0)
+        playback->length = ftello(f);
+    fseeko(f, 0, SEEK_SET);
+    return playback;
+}
+
+PlaybackLoop::PlaybackLoop(std::unique_ptr<PlaybackFile> file, PieceHandler onPiece, std::function<void()> onEnd,
+                           int endDelayMs, QObject *parent)
+    : QObject(parent), file_(std::move(file)), onPiece_(std::move(onPiece)), onEnd_(std::move(onEnd)),
+      endDelayMs_(endDelayMs)
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(NormalTickMs);
+    connect(&timer_, &QTimer::timeout, this, &PlaybackLoop::Step);
+    endTimer_.setSingleShot(true);
+    connect(&endTimer_, &QTimer::timeout, this, [this] { onEnd_(); });
+}
+
+void PlaybackLoop::SetFast(bool fast)
+{
+    fast_ = fast;
+    timer_.setInterval(fast ? 0 : NormalTickMs);
+}
+
+void PlaybackLoop::Hold()
+{
+    held_ = true;
+    timer_.stop();
+}
+
+void PlaybackLoop::Release()
+{
+    held_ = false;
+    if (!ended_ && !timer_.isActive())
+        timer_.start();
+}
+
+void PlaybackLoop::End()
+{
+    ended_ = true;
+    timer_.stop();
+    endTimer_.stop();
+}
+
+void PlaybackLoop::Step()
+{
+    if (held_ || ended_)
+        return;
+    if (position_ == filled_) {
+        position_ = 0;
+        filled_ = std::fread(buffer_, 1, sizeof buffer_, file_->file);
+        if (filled_ == 0) {
+            Finish();
+            return;
+        }
+    }
+    const size_t length = std::min<size_t>(fast_ ? FastPieceSize : NormalPieceSize, filled_ - position_);
+    const size_t start = position_;
+    position_ += length;
+    onPiece_(buffer_ + start, int32_t(length));
+}
+
+// The end is told a moment after the last piece, as the receiver's last
+// bytes would be followed by silence.
+void PlaybackLoop::Finish()
+{
+    ended_ = true;
+    timer_.stop();
+    std::fclose(file_->file);
+    file_->file = nullptr;
+    endTimer_.start(endDelayMs_);
+}

@@ -1,0 +1,254 @@
+// The recorder's state, its modes and the transport: play, fast play, pause
+// and stop, the protocol change and the file choice.
+
+#include "recorder.h"
+#include "record_file_name.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const char *const DefaultFileNames[] = {"rgfile.nme", "rgfile.dat", "rgfile.b2"};
+} // namespace
+
+Recorder::Recorder(Decoders &decoders, QObject *parent) : QObject(parent), decoders_(decoders)
+{
+    link_.SetReceiver([this](const uint8_t *bytes, int32_t length) { ReceiveData(bytes, length); },
+                      [this] { CountLineError(); });
+    connect(&synchroTimer_, &QTimer::timeout, this, &Recorder::SearchTick);
+    connect(&watchTimer_, &QTimer::timeout, this, &Recorder::WatchTick);
+}
+
+// Nothing waits here: a recording being stopped ends at once, the port
+// closes (its reader delivers nothing more), and the files are closed.
+Recorder::~Recorder()
+{
+    sequencer_.Cut();
+    EndPlayback();
+    link_.ClosePort();
+    decoders_.writer.Close();
+    recordFile_.Close();
+}
+
+void Recorder::SetMode(RecorderMode mode)
+{
+    mode_ = mode;
+    emit ModeChanged(mode);
+}
+
+void Recorder::SetStatus(const QString &text)
+{
+    statusText_ = text;
+    emit StatusChanged(text);
+}
+
+void Recorder::ShowStatus(const QString &text) { SetStatus(text); }
+
+void Recorder::SetDevice(const QString &text)
+{
+    deviceText_ = text;
+    emit DeviceChanged(text);
+}
+
+void Recorder::SetFileName(const QString &name, bool chosen)
+{
+    fileName_ = name;
+    fileChosen_ = chosen;
+    emit FileChanged(name);
+}
+
+void Recorder::AdoptRecording(const QString &name, Protocol protocol)
+{
+    if (protocol != protocol_) {
+        protocol_ = protocol;
+        emit ProtocolChanged(protocol);
+    }
+    SetFileName(name);
+}
+
+void Recorder::SetSoundEnabled(bool on)
+{
+    soundEnabled_ = on;
+    emit SoundChanged(on);
+}
+
+void Recorder::ResetCounters()
+{
+    receivedBytes_ = 0;
+    errorCount_ = 0;
+    emit BytesCounted(0);
+    emit ErrorsCounted(0);
+}
+
+int Recorder::Pause(int ms) const { return int(ms * timing_.commandPauseScale + 0.5); }
+
+Parity Recorder::ProtocolParity() const { return protocol_ == Protocol::Binr ? Parity::Odd : Parity::None; }
+
+bool Recorder::OpenSelectedPort()
+{
+    return link_.OpenPort(PortName(), SelectedBaud(), ProtocolParity(), protocol_);
+}
+
+int Recorder::SelectedBaud() const
+{
+    bool ok = false;
+    const int baud = baudText_.trimmed().toInt(&ok, 10);
+    return ok && baud > 0 ? baud : 0;
+}
+
+QString Recorder::PortName() const { return portEntry_.section(' ', 0, 0); }
+
+void Recorder::FinishPortWork() { sequencer_.Cut(); }
+
+void Recorder::BeginFileChoice() { SetMode(RecorderMode::Open); }
+
+void Recorder::EndFileChoice() { SetMode(RecorderMode::Stop); }
+
+// The side NMEA file: the recording's name up to and including its first ".", then "nme".
+QString Recorder::SideFileName() const
+{
+    return QFile::decodeName(SideFileNameOf(QFile::encodeName(fileName_).toStdString()).c_str());
+}
+
+void Recorder::Play()
+{
+    switch (mode_) {
+    case RecorderMode::Stop: {
+        FinishPortWork();
+        std::unique_ptr<PlaybackFile> file = OpenPlaybackFile(fileName_);
+        if (!file) {
+            SetStatus("File open error");
+            return;
+        }
+        const bool binary = IsBinary(protocol_);
+        // The side file of a recording named like its own side file would
+        // overwrite the recording while it plays; it is not written then.
+        const bool sideIsInput = binary && QFileInfo(SideFileName()) == QFileInfo(fileName_);
+        SetStatus("File reading... 0%");
+        ResetCounters();
+        decoders_.Reset();
+        emit StreamStarting();
+        if (binary && !sideIsInput)
+            decoders_.writer.Open(QFile::encodeName(SideFileName()).constData());
+        sideFileSkipped_ = sideIsInput;
+        playback_ = new PlaybackLoop(
+            std::move(file), [this](const uint8_t *bytes, int32_t length) { ReceivePiece(bytes, length); },
+            [this] { PlaybackEnded(); }, timing_.playbackEndMs, this);
+        break;
+    }
+    case RecorderMode::Play:
+    case RecorderMode::FastPlay:
+    case RecorderMode::Pause:
+        break;
+    default:
+        return;
+    }
+    if (playback_) {
+        playback_->SetFast(false);
+        playback_->Release();
+    }
+    SetMode(RecorderMode::Play);
+}
+
+void Recorder::FastPlay()
+{
+    Play();
+    if (mode_ != RecorderMode::Play)
+        return;
+    playback_->SetFast(true);
+    SetMode(RecorderMode::FastPlay);
+}
+
+void Recorder::Pause()
+{
+    if (mode_ != RecorderMode::Play && mode_ != RecorderMode::FastPlay)
+        return;
+    if (playback_)
+        playback_->Hold();
+    SetMode(RecorderMode::Pause);
+}
+
+void Recorder::Stop(StopCause cause)
+{
+    if (cause == StopCause::User)
+        resumeRecording_ = false;
+    switch (mode_) {
+    case RecorderMode::Sync:
+        if (cause == StopCause::User)
+            SetDevice("unknown");
+        synchroTimer_.stop();
+        link_.ClosePort();
+        break;
+    case RecorderMode::Play:
+    case RecorderMode::FastPlay:
+    case RecorderMode::Pause:
+        EndPlayback();
+        decoders_.writer.Close();
+        break;
+    case RecorderMode::Record:
+        StopRecording(cause); // ends in its own time
+        return;
+    default:
+        break;
+    }
+    if (cause == StopCause::User)
+        SetStatus("");
+    SetMode(RecorderMode::Stop);
+}
+
+void Recorder::EndPlayback()
+{
+    if (!playback_)
+        return;
+    playback_->End();
+    playback_->deleteLater(); // it may be the caller
+    playback_ = nullptr;
+}
+
+void Recorder::ReceivePiece(const uint8_t *bytes, int32_t length)
+{
+    ReceiveData(bytes, length);
+    if (!playback_)
+        return;
+    const int64_t fileLength = playback_->FileLength();
+    if (fileLength <= 1024) {
+        SetStatus("File reading... 100%");
+        return;
+    }
+    const int64_t percent = 100 * (receivedBytes_ / 1024) / (fileLength / 1024);
+    SetStatus("File reading... " + QString::number(percent) + "%");
+}
+
+void Recorder::PlaybackEnded()
+{
+    SetStatus("");
+    Stop(StopCause::EndOfFile);
+    if (sideFileSkipped_)
+        SetStatus("No side file: its name is the played file's");
+}
+
+void Recorder::SelectProtocol(Protocol selected)
+{
+    const Protocol old = protocol_;
+    if (old == selected)
+        return;
+    FinishPortWork();
+    SetFileName(DefaultFileNames[int(selected)]);
+    SendProtocolChange(old, selected);
+    protocol_ = selected;
+    emit ProtocolChanged(selected);
+}
+
+void Recorder::TimerStartRecording()
+{
+    if (mode_ == RecorderMode::Stop)
+        Record();
+}
+
+void Recorder::TimerStopRecording()
+{
+    if (mode_ == RecorderMode::Record) {
+        SetStatus("");
+        Stop(StopCause::Timer);
+    }
+}

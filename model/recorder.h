@@ -1,0 +1,214 @@
+#pragma once
+// The recorder: what the program does with a receiver's stream, apart from
+// showing it. It owns the decoders' input: the serial link, the playback of
+// files, recording into numbered files with the side NMEA file, the
+// connection search and the recording watchdog, and the commands the
+// receiver needs, which it spaces out with timers instead of sleeping.
+//
+// Everything happens on the thread that owns the recorder. The windows learn
+// of changes through its signals and ask for changes through its intents;
+// each decoded message is announced once, for every window to read.
+
+#include "command_sequencer.h"
+#include "decoders.h"
+#include "playback_loop.h"
+#include "record_file.h"
+#include "recorder_types.h"
+#include "serial_link.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+
+// The recorder's waits, in milliseconds. Tests shorten them.
+struct RecorderTiming {
+    int nmeaSearchTickMs = 1000;
+    int binarySearchTickMs = 500;
+    int watchTickMs = 1000;
+    // Between a stop the program made and the search or recording it resumes.
+    int resumeDelayMs = 500;
+    // Between a played file's last piece and the end of the playback.
+    int playbackEndMs = 200;
+    // Scales the pauses that the receiver needs between commands.
+    double commandPauseScale = 1.0;
+};
+
+// Settings the windows keep in the settings file through the recorder.
+struct ViewSettings {
+    int32_t maxPoints = 10000;
+    int32_t maxAltUpDown = 0;
+    int32_t rUpDown = 0;
+};
+
+class Recorder : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int SilentTicksToStop = 3;
+    // The record file is closed and opened again each time the count of
+    // received bytes crosses a multiple of this, so that a crash of the
+    // program leaves a file closed at most this long ago.
+    static constexpr int64_t ReopenSpan = 128 * 1024;
+
+    explicit Recorder(Decoders &decoders, QObject *parent = nullptr);
+    ~Recorder() override;
+
+    void SetTiming(const RecorderTiming &timing) { timing_ = timing; }
+    const RecorderTiming &Timing() const { return timing_; }
+
+    // State.
+    RecorderMode Mode() const { return mode_; }
+    Protocol ProtocolKind() const { return protocol_; }
+    int64_t ReceivedBytes() const { return receivedBytes_; }
+    int32_t ErrorCount() const { return errorCount_; }
+    const QString &FileName() const { return fileName_; }
+    const QString &DeviceText() const { return deviceText_; }
+    const QString &StatusText() const { return statusText_; }
+    bool SoundEnabled() const { return soundEnabled_; }
+    bool ResumesRecording() const { return resumeRecording_; }
+    // Whether a recording is being ended: the receiver is told to stop, and
+    // what it still sends is recorded.
+    bool StoppingRecording() const { return stoppingRecording_; }
+    int32_t BaudSearchStep() const { return baudSearchStep_; }
+    // Commands or a stop are still spaced out in time (the receiver's
+    // configuration, a protocol change, the end of a recording).
+    bool CommandsPending() const { return sequencer_.Busy(); }
+    ViewSettings &Settings() { return settings_; }
+    const Decoders &DecodersInUse() const { return decoders_; }
+    SerialLink &Link() { return link_; }
+    QTimer &SynchroTimer() { return synchroTimer_; }
+    QTimer &WatchTimer() { return watchTimer_; }
+    const PlaybackLoop *Playback() const { return playback_; }
+    const RawRecordFile &RecordFile() const { return recordFile_; }
+    // The selected baud rate as a decimal number; 0 when the text is not one.
+    int SelectedBaud() const;
+    // The selected port's name: its entry up to the first blank ("ttyUSB0").
+    QString PortName() const;
+
+    // The user's choices in the main window.
+    void SetPortEntry(const QString &entry) { portEntry_ = entry; }
+    void SetBaudText(const QString &text) { baudText_ = text; }
+    void SetRawData(bool on) { rawData_ = on; }
+    bool RawData() const { return rawData_; }
+    // The file to play or to record into, relative to the current folder;
+    // chosen: picked by the user (a found receiver then does not rename it).
+    void SetFileName(const QString &name, bool chosen = false);
+    // A recording taken as it is, with its protocol: nothing is sent to a receiver.
+    void AdoptRecording(const QString &name, Protocol protocol);
+
+    // Intents.
+    void Synchronize();
+    void Play();
+    void FastPlay();
+    void Pause();
+    void Stop(StopCause cause = StopCause::User);
+    void Record();
+    // The protocol of the list: tells the receiver on the selected port to switch.
+    void SelectProtocol(Protocol protocol);
+    void SetSoundEnabled(bool on);
+    void ToggleSound() { SetSoundEnabled(!soundEnabled_); }
+    void TimerStartRecording();
+    void TimerStopRecording();
+    void ShowStatus(const QString &text);
+    // Opening and closing the file dialog.
+    void BeginFileChoice();
+    void EndFileChoice();
+
+    // One tick of the search and of the watchdog (their timers call them).
+    void SearchTick();
+    void WatchTick();
+
+    // The receive dispatch: every byte the link or the playback delivers.
+    void ReceiveData(const uint8_t *bytes, int32_t length);
+    void CountLineError();
+
+signals:
+    void ModeChanged(RecorderMode mode);
+    void ProtocolChanged(Protocol protocol);
+    void BytesCounted(qint64 bytes);
+    void ErrorsCounted(int errors);
+    void StatusChanged(const QString &text);
+    void DeviceChanged(const QString &text);
+    void FileChanged(const QString &name);
+    // The search found an NMEA receiver at this rate, now the selected one.
+    void BaudFound(int baud);
+    void SoundChanged(bool on);
+    // The control window may be used (while recording).
+    void ControlAvailable(bool available);
+    // The watchdog stopped the recording: no data for three ticks.
+    void SilenceDetected();
+    // A new stream starts (play or record): the windows start afresh.
+    void StreamStarting();
+    // A message or sentence was decoded outside the search; its record is
+    // the decoder's until the next message of its kind.
+    void MessageDecoded(Protocol protocol, int id);
+    // A chunk has been handled: a moment to show the windows.
+    void ChunkHandled();
+
+private:
+    void SetMode(RecorderMode mode);
+    void SetStatus(const QString &text);
+    void SetDevice(const QString &text);
+    void ResetCounters();
+    // Ends what a sequence left to do with the port, before the port is used anew.
+    void FinishPortWork();
+    int Pause(int ms) const;
+    Parity ProtocolParity() const;
+    bool OpenSelectedPort();
+
+    // Dispatch.
+    void HandleNmeaByte(uint8_t b);
+    void HandleBinrByte(uint8_t b);
+    void HandleBinr2Byte(uint8_t b);
+    void CountBytes(const uint8_t *bytes, int32_t length);
+
+    // Playback.
+    QString SideFileName() const;
+    void ReceivePiece(const uint8_t *bytes, int32_t length);
+    void PlaybackEnded();
+    void EndPlayback();
+
+    // Recording.
+    void ConfigureReceiverForRecording();
+    void RecordChunk(const uint8_t *bytes, int32_t length);
+    void StopRecording(StopCause cause);
+    void FinishRecordingStop(StopCause cause);
+
+    // Search.
+    void StartSearch();
+    void SendBaudRequest();
+    void SendVersionRequest();
+    void PortBaudSwitch();
+    void ConnectionSucceeded(const QString &fileExtension);
+    void SendProtocolChange(Protocol from, Protocol to);
+
+    Decoders &decoders_;
+    RecorderTiming timing_;
+    ViewSettings settings_;
+    SerialLink link_;
+    CommandSequencer sequencer_;
+    QTimer synchroTimer_;
+    QTimer watchTimer_;
+    QPointer<PlaybackLoop> playback_;
+    RawRecordFile recordFile_;
+
+    RecorderMode mode_ = RecorderMode::Stop;
+    Protocol protocol_ = Protocol::Nmea;
+    int64_t receivedBytes_ = 0;
+    int32_t errorCount_ = 0;
+    int32_t baudSearchStep_ = 0;
+    int32_t silentTicks_ = 0;
+    bool resumeRecording_ = false;
+    bool fileChosen_ = false;
+    bool soundEnabled_ = false;
+    bool rawData_ = false;
+    bool sideFileSkipped_ = false; // the side file's name was the played file's
+    bool stoppingRecording_ = false;
+    QString fileName_ = "rgfile.nme";
+    QString deviceText_ = "unknown";
+    QString statusText_;
+    QString portEntry_ = "NONE";
+    QString baudText_ = "4800";
+};

@@ -1,0 +1,71 @@
+#pragma once
+// The program's one serial link: the open port, whose reader thread posts
+// what it reads to this object, and the simulated receiver that stands in
+// the port list as "SIM".
+//
+// Every opening of the port is a session of its own. The reader posts its
+// chunks and never waits for them; what a session posted is delivered on
+// this object's thread, in order, and nothing of a closed session is ever
+// delivered, even if it was posted before the close.
+
+#include "command_framing.h"
+#include "recorder_types.h"
+#include "serial_port.h"
+#include "simulator_options.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class PortSession;
+class ReceiverSimulator;
+
+class SerialLink : public QObject, public PortWriter {
+    Q_OBJECT
+public:
+    static constexpr const char *SimulatorName = "SIM";
+    static constexpr const char *SimulatorEntry = "SIM   - simulated receiver";
+
+    SerialLink();
+    ~SerialLink() override;
+
+    // The entries of the port list: "NONE", the simulator, then the system's
+    // ports that can be opened now.
+    static QStringList ListPorts();
+
+    // Where the open port's chunks and line errors go.
+    void SetReceiver(std::function<void(const uint8_t *, int32_t)> onData, std::function<void()> onLineError);
+
+    // Opens the named port ("ttyUSB0", or SIM for the simulated receiver,
+    // started speaking `simulatorProtocol` the first time) with the
+    // program's line settings and starts a reader. An open port is closed first.
+    bool OpenPort(const QString &name, int baud, Parity parity, Protocol simulatorProtocol = Protocol::Nmea);
+    void ClosePort();
+    bool SetPortBaud(int baud);
+    bool IsOpen() const;
+    // Delivers now what the open port's reader has posted so far; nothing
+    // when called from inside a delivery.
+    void DeliverPending();
+    void WritePort(const uint8_t *bytes, size_t count) override;
+
+    // The simulated receiver, started the first time SIM is opened, or
+    // before that with options of one's own.
+    ReceiverSimulator *Simulator() const { return simulator_.get(); }
+    bool StartSimulator(const SimulatorOptions &options);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    std::function<void(const uint8_t *, int32_t)> onData_;
+    std::function<void()> onLineError_;
+    SerialPort port_;
+    std::shared_ptr<PortSession> session_;
+    uint64_t sessionCount_ = 0;
+    bool delivering_ = false;
+    std::unique_ptr<ReceiverSimulator> simulator_;
+};
