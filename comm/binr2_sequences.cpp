@@ -13,18 +13,20 @@ struct OutputRequest {
     uint16_t interval;
 };
 
+constexpr OutputRequest StopAll = {Binr2AllMessages, Binr2OutputMode::Stop, 0};
+constexpr OutputRequest Version = {Binr2VersionInfo::Id, Binr2OutputMode::Once, 0};
+
 // What the recording start asks for, in its order: first an end to whatever
 // was asked before.
 constexpr OutputRequest RecordingRequests[] = {
-    {Binr2AllMessages, Binr2OutputMode::Stop, 0},
-    {Binr2VersionInfo::Id, Binr2OutputMode::Once, 0},
+    StopAll,
+    Version,
     {Binr2Pvt::Id, Binr2OutputMode::Repeat, 1},
     {Binr2UsedSatellites::Id, Binr2OutputMode::Repeat, 1},
     {Binr2TimeInfo::Id, Binr2OutputMode::RepeatTimed, 600},
     {Binr2SatelliteList::Id, Binr2OutputMode::RepeatTimed, 10},
 };
 constexpr OutputRequest RawDataRequest = {Binr2RawDataId, Binr2OutputMode::RepeatTimed, 1};
-constexpr OutputRequest StopAll = RecordingRequests[0];
 
 void AddOutputRequest(CommandSequence &sequence, uint16_t pauseBeforeMs, const OutputRequest &request)
 {
@@ -47,7 +49,7 @@ namespace Binr2Sequences {
 CommandSequence VersionRequest()
 {
     CommandSequence sequence;
-    AddOutputRequest(sequence, 0, {Binr2VersionInfo::Id, Binr2OutputMode::Once, 0});
+    AddOutputRequest(sequence, 0, Version);
     return sequence;
 }
 

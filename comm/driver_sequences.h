@@ -33,6 +33,6 @@ CommandSequence OutputStop(bool rawData);
 CommandSequence SearchAnswer();
 } // namespace Binr2Sequences
 
-// The time a receiver is given to change protocol, and to answer the last
-// requests of a recording, before the port closes.
+// The time the line stays open after a protocol switch, for the receiver to
+// take it, and after a recording's stop, for what the receiver still sends.
 constexpr uint16_t ReceiverSettleMs = 200;
