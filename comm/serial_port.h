@@ -7,6 +7,7 @@
 // flow control, DTR and RTS low, any baud rate the driver accepts. The
 // device is opened for exclusive use (TIOCEXCL; root is not held back by it).
 
+#include "parity.h"
 #include "read_thread.h"
 
 #include <cstddef>
@@ -33,8 +34,6 @@ enum class PortResult : int32_t {
 // The one place where an errno value becomes a result.
 PortResult MapErrno(int error);
 const char *PortResultName(PortResult result); // "Ok", "Busy", ...
-
-enum class Parity : uint8_t { None = 0, Odd = 1, Even = 2 };
 
 // ---- port list ----
 

@@ -2,7 +2,9 @@
 // The BINR2 messages the simulated receiver sends, framed by the program's
 // own encoders.
 
+#include "binr2_records.h"
 #include "frame_encoders.h"
+#include "receiver_codes.h"
 #include "sim_epoch.h"
 #include "simulator_options.h"
 
@@ -12,10 +14,10 @@ constexpr uint8_t TimeInfo = 0xB2;
 constexpr uint8_t UsedSatellites = 0xA1;
 constexpr uint8_t Pvt = 0x90;
 constexpr uint8_t SatelliteList = 0xA0;
-constexpr uint8_t VersionInfo = 0xC0;
-constexpr uint8_t RawData = 0xF0;
+constexpr uint8_t VersionInfo = Binr2VersionInfo::Id;
+constexpr uint8_t RawData = Binr2RawDataId;
 // Reply to a port setting.
-constexpr uint8_t PortReply = 0x80;
+constexpr uint8_t PortReply = Binr2PortReply::Id;
 
 // Satellite system codes of the 0xA0 list.
 constexpr uint8_t CodeGlonass = 1;

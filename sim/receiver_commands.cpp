@@ -6,6 +6,7 @@
 #include "binr2_messages.h"
 #include "binr_messages.h"
 #include "le_bytes.h"
+#include "receiver_codes.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,21 +19,21 @@ struct BinrRequest {
     uint8_t message;
 };
 constexpr BinrRequest BinrRequests[] = {
-    {0x21, SimBinr::PvtVector},
-    {0x27, SimBinr::DopAndCounts},
-    {0x35, SimBinr::SolutionStatus},
-    {0x24, SimBinr::SatelliteList},
+    {BinrCommandId::PvtVectorRequest, SimBinr::PvtVector},
+    {BinrCommandId::DopAndCountsRequest, SimBinr::DopAndCounts},
+    {BinrCommandId::SolutionStatusRequest, SimBinr::SolutionStatus},
+    {BinrCommandId::SatelliteListRequest, SimBinr::SatelliteList},
 };
 bool ProtocolOfBinrCode(uint8_t code, SimProtocol &protocol)
 {
     switch (code) {
-    case SimBinr::CodeNmea:
+    case BinrProtocolCode::Nmea:
         protocol = SimProtocol::Nmea;
         return true;
-    case SimBinr::CodeBinr:
+    case BinrProtocolCode::Binr:
         protocol = SimProtocol::Binr;
         return true;
-    case SimBinr::CodeBinr2:
+    case BinrProtocolCode::Binr2:
         protocol = SimProtocol::Binr2;
         return true;
     default:
@@ -44,11 +45,11 @@ uint8_t BinrCodeOf(SimProtocol protocol)
 {
     switch (protocol) {
     case SimProtocol::Nmea:
-        return SimBinr::CodeNmea;
+        return BinrProtocolCode::Nmea;
     case SimProtocol::Binr:
-        return SimBinr::CodeBinr;
+        return BinrProtocolCode::Binr;
     default:
-        return SimBinr::CodeBinr2;
+        return BinrProtocolCode::Binr2;
     }
 }
 
@@ -134,24 +135,23 @@ void ReceiverSimulator::HandleNmeaCommand(const ReceivedCommand &command)
     const std::string_view text = command.Text();
     const std::string_view address = NmeaField(text, 0);
     long value = 0;
-    if (address == "$PORZA") {
-        // port, rate (0 keeps it), protocol (3 BINR, 4 BINR2)
+    if (address == NmeaCommandAddress::ProtocolSetting) {
         if (NmeaInt(NmeaField(text, 3), value)) {
-            if (value == 3)
+            if (value == NmeaProtocolCode::Binr)
                 SwitchProtocol(SimProtocol::Binr);
-            else if (value == 4)
+            else if (value == NmeaProtocolCode::Binr2)
                 SwitchProtocol(SimProtocol::Binr2);
         }
         if (NmeaInt(NmeaField(text, 2), value) && value > 0)
             SwitchBaud(uint32_t(value));
-    } else if (address == "$PORST") {
+    } else if (address == NmeaCommandAddress::Restart) {
         const std::string_view kind = NmeaField(text, 1);
         if (kind == "F" || kind == "W")
             Restart(kind == "F");
-    } else if (address == "$PKON1") {
+    } else if (address == NmeaCommandAddress::SystemSetting) {
         if (NmeaInt(NmeaField(text, 2), value) && value >= 0)
             scenario_.SetSystems(SystemsOfCode(int(value), scenario_.Systems()));
-    } else if (address == "$PONAV") {
+    } else if (address == NmeaCommandAddress::NavigationSetting) {
         if (NmeaInt(NmeaField(text, 2), value) && value >= 0 && value <= 90)
             scenario_.SetElevationMask(int(value));
         if (NmeaInt(NmeaField(text, 3), value) && value > 0)
@@ -166,7 +166,7 @@ void ReceiverSimulator::HandleBinrCommand(const ReceivedCommand &command)
     const size_t length = command.length - 1u;
     ByteStream reply;
     switch (id) {
-    case 0x0B: { // port: number, rate (0 keeps it), protocol code
+    case BinrCommandId::PortSetting: {
         if (length < 6)
             return;
         const uint32_t baud = LoadLe<uint32_t>(data + 1);
@@ -180,29 +180,29 @@ void ReceiverSimulator::HandleBinrCommand(const ReceivedCommand &command)
             SwitchBaud(baud);
         return;
     }
-    case 0x1B:
+    case BinrCommandId::VersionRequest:
         AppendBinrVersion(reply, options_);
         Send(reply);
         return;
-    case 0x0E:
+    case BinrCommandId::StopOutput:
         periodic_.reset();
         once_.reset();
         return;
-    case 0x0C:
+    case BinrCommandId::RawData:
         if (length >= 1)
             binrRawData_ = data[0] != 0;
         return;
-    case 0x01: // restart; the last data byte 0 cold, 1 warm
+    case BinrCommandId::Restart:
         if (length >= 6)
             Restart(data[5] == 0);
         return;
-    case 0x0D:
+    case BinrCommandId::ReceiverSetting:
         if (length >= 2 && data[0] == 2)
             scenario_.SetSystems(SystemsOfCode(data[1], scenario_.Systems()));
         else if (length >= 2 && data[0] == 3 && data[1] != 0x7F && data[1] <= 90)
             scenario_.SetElevationMask(data[1]);
         return;
-    case 0xD7:
+    case BinrCommandId::SolutionSetting:
         if (length >= 2 && data[0] == 2 && data[1] > 0)
             SetEpochRateLocked(double(data[1]));
         return;
@@ -225,7 +225,7 @@ void ReceiverSimulator::HandleBinr2Command(const ReceivedCommand &command)
     const size_t length = command.length;
     ByteStream reply;
     switch (command.Id()) {
-    case 0x02: { // port: number, protocol code (0 keeps it), rate (0 keeps it)
+    case Binr2CommandId::PortSetting: {
         if (length < 7)
             return;
         const uint32_t baud = LoadLe<uint32_t>(body + 3);
@@ -238,34 +238,34 @@ void ReceiverSimulator::HandleBinr2Command(const ReceivedCommand &command)
             SwitchBaud(baud);
         return;
     }
-    case 0x01: { // output request: message (0 all), mode (FF stop, 1 once, else every epoch)
+    case Binr2CommandId::OutputRequest: { // any mode that repeats sends the message every epoch
         if (length < 3)
             return;
         const uint8_t message = body[1];
         const uint8_t mode = body[2];
-        if (mode == 0xFF || mode == 0) {
-            if (message == 0) {
+        if (mode == Binr2OutputMode::Stop || mode == 0) {
+            if (message == Binr2AllMessages) {
                 periodic_.reset();
                 once_.reset();
             } else {
                 periodic_.reset(message);
                 once_.reset(message);
             }
-        } else if (mode == 1 && message == SimBinr2::VersionInfo) {
+        } else if (mode == Binr2OutputMode::Once && message == SimBinr2::VersionInfo) {
             AppendBinr2Version(reply, options_);
             Send(reply);
-        } else if (mode == 1) {
+        } else if (mode == Binr2OutputMode::Once) {
             once_.set(message);
         } else {
             periodic_.set(message);
         }
         return;
     }
-    case 0x06:
+    case Binr2CommandId::Restart:
         if (length >= 2)
             Restart(body[1] == 0);
         return;
-    case 0x03: { // receiver settings: parameter number, then its values
+    case Binr2CommandId::ReceiverSetting: {
         if (length < 10)
             return;
         const uint32_t parameter = LoadLe<uint32_t>(body + 1);
@@ -275,7 +275,7 @@ void ReceiverSimulator::HandleBinr2Command(const ReceivedCommand &command)
             scenario_.SetElevationMask(body[6]);
         return;
     }
-    case 0x04: { // navigation settings: parameter 4 is the solution period in 10 ms
+    case Binr2CommandId::NavigationSetting: { // parameter 4 is the solution period in 10 ms
         if (length < 10)
             return;
         const uint32_t parameter = LoadLe<uint32_t>(body + 1);

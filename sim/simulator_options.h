@@ -2,11 +2,12 @@
 // What a simulated receiver is told at start: protocol, line rate, epoch rate,
 // where it stands and what it calls itself.
 
+#include "receiver_protocol.h"
+
 #include <cstdint>
 #include <string>
 
-// Numbered as the program's protocol choice.
-enum class SimProtocol : uint8_t { Nmea = 0, Binr = 1, Binr2 = 2 };
+using SimProtocol = Protocol;
 
 // Damage done to what the receiver sends.
 enum class SimFault : uint8_t {
