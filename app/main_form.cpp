@@ -112,7 +112,7 @@ void TMainForm::ConnectRecorder()
     });
     connect(&r, &Recorder::ProtocolChanged, this, [this](Protocol protocol) {
         ProtComboBox->setCurrentIndex(int(protocol));
-        RawDataCheckBox->setEnabled(IsBinary(protocol) && recorder_.Mode() == RecorderMode::Stop);
+        RawDataCheckBox->setEnabled(DriverOf(protocol).rawDataOption && recorder_.Mode() == RecorderMode::Stop);
     });
     connect(&r, &Recorder::BytesCounted, this, [this](qint64 bytes) { ReceiveBytesLabel->setText(SizeText(bytes)); });
     connect(&r, &Recorder::ErrorsCounted, this, [this](int errors) { ErrorBytesLabel->setText(QString::number(errors)); });
@@ -438,7 +438,7 @@ void TMainForm::LoadSettings()
     ProtComboBox->setCurrentIndex(protocol >= 0 && protocol <= 2 ? protocol : int(Protocol::Nmea));
     RawDataCheckBox->setChecked(ini.ReadBool("Port", "RawDataCheckBox", false));
     ProtComboBoxChange(nullptr);
-    RawDataCheckBox->setEnabled(IsBinary(recorder_.ProtocolKind()));
+    RawDataCheckBox->setEnabled(DriverOf(recorder_.ProtocolKind()).rawDataOption);
 
     ViewSettings &settings = recorder_.Settings();
     settings.maxAltUpDown = ini.ReadInteger("Other", "maxAltUpDown", 0);

@@ -118,7 +118,7 @@ void TMainForm::SetControlStates(RecorderMode mode)
     ProtComboBox->setEnabled(s.choices);
     PortComboBox->setEnabled(s.choices);
     BaudComboBox->setEnabled(s.choices);
-    RawDataCheckBox->setEnabled(mode == RecorderMode::Stop && IsBinary(recorder_.ProtocolKind()));
+    RawDataCheckBox->setEnabled(mode == RecorderMode::Stop && DriverOf(recorder_.ProtocolKind()).rawDataOption);
 }
 
 // The dialog does not hold up the program: the recorder shows OPEN until
@@ -127,19 +127,18 @@ void TMainForm::EjectButtonClick(QObject *)
 {
     if (fileDialog_)
         return;
-    static const char *const filters[] = {"NMEA files (*.nme);;All files (*)", "BINR files (*.dat);;All files (*)",
-                                          "BINR2 files (*.b2);;All files (*)"};
-    static const char *const extensions[] = {".nme", ".dat", ".b2"};
-    const int kind = int(recorder_.ProtocolKind());
+    const ReceiverDriver &driver = DriverOf(recorder_.ProtocolKind());
+    const QString extension = driver.fileExtension;
+    const QString filter = QString("%1 files (*%2);;All files (*)").arg(driver.name, extension);
     recorder_.BeginFileChoice();
-    fileDialog_ = new QFileDialog(this, "Open file:", QDir::currentPath(), filters[kind]);
+    fileDialog_ = new QFileDialog(this, "Open file:", QDir::currentPath(), filter);
     fileDialog_->setFileMode(QFileDialog::ExistingFile);
     fileDialog_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(fileDialog_, &QFileDialog::fileSelected, this, [this, kind](const QString &path) {
+    connect(fileDialog_, &QFileDialog::fileSelected, this, [this, extension](const QString &path) {
         const QFileInfo file(path);
         QString name = file.fileName();
         if (!name.contains('.'))
-            name += extensions[kind];
+            name += extension;
         QDir::setCurrent(file.absolutePath());
         recorder_.SetFileName(name, true);
     });

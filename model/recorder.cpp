@@ -7,10 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-const char *const DefaultFileNames[] = {"rgfile.nme", "rgfile.dat", "rgfile.b2"};
-} // namespace
-
 Recorder::Recorder(Decoders &decoders, QObject *parent) : QObject(parent), decoders_(decoders)
 {
     link_.SetReceiver([this](const uint8_t *bytes, int32_t length) { ReceiveData(bytes, length); },
@@ -82,11 +78,26 @@ void Recorder::ResetCounters()
 
 int Recorder::Pause(int ms) const { return int(ms * timing_.commandPauseScale + 0.5); }
 
-Parity Recorder::ProtocolParity() const { return protocol_ == Protocol::Binr ? Parity::Odd : Parity::None; }
-
 bool Recorder::OpenSelectedPort()
 {
-    return link_.OpenPort(PortName(), SelectedBaud(), ProtocolParity(), protocol_);
+    return link_.OpenPort(PortName(), SelectedBaud(), Driver().parity, protocol_);
+}
+
+void Recorder::Send(const CommandSequence &sequence, std::function<void()> then, bool thenMustRun)
+{
+    for (const FramedCommand &command : sequence) {
+        if (command.pauseBeforeMs == 0 && !sequencer_.Busy())
+            link_.WritePort(command.bytes, command.length);
+        else
+            sequencer_.Then(Pause(command.pauseBeforeMs),
+                            [this, command] { link_.WritePort(command.bytes, command.length); });
+    }
+    if (!then)
+        return;
+    if (sequence.settleMs == 0 && !sequencer_.Busy())
+        then();
+    else
+        sequencer_.Then(Pause(sequence.settleMs), std::move(then), thenMustRun);
 }
 
 int Recorder::SelectedBaud() const
@@ -120,15 +131,15 @@ void Recorder::Play()
             SetStatus("File open error");
             return;
         }
-        const bool binary = IsBinary(protocol_);
+        const bool sideFile = Driver().sideFile;
         // The side file of a recording named like its own side file would
         // overwrite the recording while it plays; it is not written then.
-        const bool sideIsInput = binary && QFileInfo(SideFileName()) == QFileInfo(fileName_);
+        const bool sideIsInput = sideFile && QFileInfo(SideFileName()) == QFileInfo(fileName_);
         SetStatus("File reading... 0%");
         ResetCounters();
         decoders_.Reset();
         emit StreamStarting();
-        if (binary && !sideIsInput)
+        if (sideFile && !sideIsInput)
             decoders_.writer.Open(QFile::encodeName(SideFileName()).constData());
         sideFileSkipped_ = sideIsInput;
         playback_ = new PlaybackLoop(
@@ -229,12 +240,11 @@ void Recorder::PlaybackEnded()
 
 void Recorder::SelectProtocol(Protocol selected)
 {
-    const Protocol old = protocol_;
-    if (old == selected)
+    if (protocol_ == selected)
         return;
     FinishPortWork();
-    SetFileName(DefaultFileNames[int(selected)]);
-    SendProtocolChange(old, selected);
+    SetFileName(DriverOf(selected).defaultRecordFile);
+    SendProtocolChange(selected);
     protocol_ = selected;
     emit ProtocolChanged(selected);
 }

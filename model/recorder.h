@@ -11,6 +11,7 @@
 
 #include "command_sequencer.h"
 #include "decoders.h"
+#include "receiver_driver.h"
 #include "playback_loop.h"
 #include "record_file.h"
 #include "recorder_types.h"
@@ -25,8 +26,8 @@
 
 // The recorder's waits, in milliseconds. Tests shorten them.
 struct RecorderTiming {
-    int nmeaSearchTickMs = 1000;
-    int binarySearchTickMs = 500;
+    // Scales the search's ticks, which the protocol's driver gives.
+    double searchTickScale = 1.0;
     int watchTickMs = 1000;
     // Between a stop the program made and the search or recording it resumes.
     int resumeDelayMs = 500;
@@ -155,8 +156,11 @@ private:
     // Ends what a sequence left to do with the port, before the port is used anew.
     void FinishPortWork();
     int Pause(int ms) const;
-    Parity ProtocolParity() const;
+    const ReceiverDriver &Driver() const { return DriverOf(protocol_); }
     bool OpenSelectedPort();
+    // Writes a sequence's commands with their pauses, then runs `then` once
+    // its settle time has passed; a cut sequence runs `then` only when it must.
+    void Send(const CommandSequence &sequence, std::function<void()> then = {}, bool thenMustRun = false);
 
     // Dispatch.
     void HandleNmeaByte(uint8_t b);
@@ -178,11 +182,9 @@ private:
 
     // Search.
     void StartSearch();
-    void SendBaudRequest();
-    void SendVersionRequest();
     void PortBaudSwitch();
-    void ConnectionSucceeded(const QString &fileExtension);
-    void SendProtocolChange(Protocol from, Protocol to);
+    void ConnectionSucceeded();
+    void SendProtocolChange(Protocol to);
 
     Decoders &decoders_;
     RecorderTiming timing_;

@@ -2,6 +2,7 @@
 // chosen protocol; the search learns from the replies, each decoded message
 // is announced to the windows, and the binary ones go on to the side file.
 
+#include "receiver_codes.h"
 #include "recorder.h"
 
 void Recorder::ReceiveData(const uint8_t *bytes, int32_t length)
@@ -56,7 +57,7 @@ void Recorder::HandleNmeaByte(uint8_t b)
     if (mode_ == RecorderMode::Sync) {
         // Any kept or recognised sentence proves the receiver talks NMEA at this rate.
         if (r >= NmeaGga)
-            ConnectionSucceeded(".nme");
+            ConnectionSucceeded();
         return;
     }
     if (r == NmeaNothing)
@@ -76,13 +77,11 @@ void Recorder::HandleBinrByte(uint8_t b)
     const int r = decoders_.binr.PushByte(b);
     const bool sync = mode_ == RecorderMode::Sync;
     switch (r) {
-    case 0x02: // the receiver asks to be told something in the search
-        if (sync) {
-            const uint8_t zero = 0;
-            SendBinrCommand(link_, 0x0C, &zero, 1);
-        }
+    case BinrMessageId::RawData: // raw data still on from before: the search asks for it to stop
+        if (sync)
+            Send(Driver().searchAnswer());
         break;
-    case 0x50: // the receiver took the selected baud rate
+    case BinrMessageId::PortReply: // the receiver took the selected baud rate
         PortBaudSwitch();
         break;
     case BinrSatelliteList::Id:
@@ -96,7 +95,7 @@ void Recorder::HandleBinrByte(uint8_t b)
         const std::string_view device = binr.VersionInfo().DeviceText();
         SetDevice(QString::fromLatin1(device.data(), qsizetype(device.size())));
         if (sync)
-            ConnectionSucceeded(".dat");
+            ConnectionSucceeded();
         break;
     }
     case Binr::Dropped:
@@ -132,7 +131,7 @@ void Recorder::HandleBinr2Byte(uint8_t b)
                       .arg(text(v.DeviceName()), text(v.VersionMajor()), text(v.VersionMinor()),
                            text(v.VersionExtra())));
         if (sync)
-            ConnectionSucceeded(".b2");
+            ConnectionSucceeded();
         break;
     }
     default:

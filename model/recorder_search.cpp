@@ -10,37 +10,7 @@
 
 namespace {
 constexpr int LastStep = 10; // also: the receiver switched, its version is awaited
-
-// Trial rates of steps 1 to 9.
-constexpr int NmeaRates[] = {19200, 9600, 4800, 38400, 57600, 115200, 230400, 460800, 921600};
-constexpr int BinaryRates[] = {19200, 115200, 38400, 57600, 230400, 9600, 4800, 460800, 921600};
-
-int TrialRate(Protocol protocol, int step) { return (protocol == Protocol::Nmea ? NmeaRates : BinaryRates)[step - 1]; }
 } // namespace
-
-void Recorder::SendBaudRequest()
-{
-    const uint32_t b = uint32_t(SelectedBaud());
-    const uint8_t baud[4] = {uint8_t(b), uint8_t(b >> 8), uint8_t(b >> 16), uint8_t(b >> 24)};
-    if (protocol_ == Protocol::Binr) {
-        SendBinrCommand(link_, 0x26, nullptr, 0);
-        const uint8_t data[6] = {0x00, baud[0], baud[1], baud[2], baud[3], 0x04};
-        SendBinrCommand(link_, 0x0B, data, 6);
-    } else if (protocol_ == Protocol::Binr2) {
-        const uint8_t body[7] = {0x02, 0x00, 0x00, baud[0], baud[1], baud[2], baud[3]};
-        SendBinr2Command(link_, body, 7);
-    }
-}
-
-void Recorder::SendVersionRequest()
-{
-    if (protocol_ == Protocol::Binr) {
-        SendBinrCommand(link_, 0x1B, nullptr, 0);
-    } else if (protocol_ == Protocol::Binr2) {
-        static const uint8_t body[5] = {0x01, 0xC0, 0x01, 0x00, 0x00};
-        SendBinr2Command(link_, body, 5);
-    }
-}
 
 // The user's search: a recording that the watchdog stopped is not resumed by it.
 void Recorder::Synchronize()
@@ -67,12 +37,12 @@ void Recorder::StartSearch()
     }
     SetStatus("Connection baud: " + baudText_);
     baudSearchStep_ = 0;
-    synchroTimer_.start(protocol_ == Protocol::Nmea ? timing_.nmeaSearchTickMs : timing_.binarySearchTickMs);
+    synchroTimer_.start(int(Driver().searchTickMs * timing_.searchTickScale + 0.5));
     errorCount_ = 0;
     emit ErrorsCounted(0);
     decoders_.Reset();
     SetMode(RecorderMode::Sync);
-    SendBaudRequest();
+    Send(Driver().baudRequest(uint32_t(baud)));
 }
 
 void Recorder::SearchTick()
@@ -80,7 +50,7 @@ void Recorder::SearchTick()
     if (mode_ != RecorderMode::Sync)
         return;
     if (baudSearchStep_ == LastStep) {
-        SendVersionRequest();
+        Send(Driver().versionRequest());
         return;
     }
     ++baudSearchStep_;
@@ -91,15 +61,16 @@ void Recorder::SearchTick()
         Stop(StopCause::SearchFailed);
         return;
     }
-    int rate = TrialRate(protocol_, baudSearchStep_);
-    if (rate == SelectedBaud() && baudSearchStep_ < 9) {
+    const uint32_t *rates = Driver().searchRates; // of steps 1 to 9
+    uint32_t rate = rates[baudSearchStep_ - 1];
+    if (int(rate) == SelectedBaud() && baudSearchStep_ < 9) {
         ++baudSearchStep_;
-        rate = TrialRate(protocol_, baudSearchStep_);
+        rate = rates[baudSearchStep_ - 1];
     }
     SetStatus("Connection baud: " + QString::number(rate));
-    link_.SetPortBaud(rate);
+    link_.SetPortBaud(int(rate));
     decoders_.Reset();
-    SendBaudRequest();
+    Send(Driver().baudRequest(uint32_t(SelectedBaud())));
 }
 
 // The binary receiver took the selected rate: the port follows it, and the
@@ -110,18 +81,26 @@ void Recorder::PortBaudSwitch()
     baudSearchStep_ = LastStep;
 }
 
-void Recorder::ConnectionSucceeded(const QString &fileExtension)
+void Recorder::ConnectionSucceeded()
 {
     synchroTimer_.stop();
-    if (protocol_ == Protocol::Nmea) {
-        if (baudSearchStep_ != 0) {
-            const int found = TrialRate(Protocol::Nmea, baudSearchStep_);
-            baudText_ = QString::number(found);
-            emit BaudFound(found);
-        }
+    const ReceiverDriver &driver = Driver();
+    if (!driver.searchSetsReceiverRate && baudSearchStep_ != 0) {
+        const int found = int(driver.searchRates[baudSearchStep_ - 1]);
+        baudText_ = QString::number(found);
+        emit BaudFound(found);
+    }
+    switch (driver.deviceNamesFile) {
+    case DeviceNamesFile::Never:
         SetDevice("unknown");
-    } else if (!fileChosen_ || protocol_ == Protocol::Binr2) {
-        SetFileName(DeviceFileName(deviceText_, portEntry_, fileExtension), fileChosen_);
+        break;
+    case DeviceNamesFile::UnlessChosen:
+        if (fileChosen_)
+            break;
+        [[fallthrough]];
+    case DeviceNamesFile::Always:
+        SetFileName(DeviceFileName(deviceText_, portEntry_, driver.fileExtension), fileChosen_);
+        break;
     }
     SetStatus("Connection Ok");
     Stop(StopCause::ConnectionFound);
@@ -152,19 +131,9 @@ void Recorder::WatchTick()
 // Tells the receiver on the selected port to switch protocol, and closes
 // the port once it has had the time to take it; with a port that does not
 // open ("NONE") nothing is sent.
-void Recorder::SendProtocolChange(Protocol from, Protocol to)
+void Recorder::SendProtocolChange(Protocol to)
 {
     if (!OpenSelectedPort())
         return;
-    if (from == Protocol::Nmea) {
-        const char *text = to == Protocol::Binr ? "$PORZA,0,0,3*49\r\n" : "$PORZA,0,0,4*4E\r\n";
-        link_.WritePort(reinterpret_cast<const uint8_t *>(text), 18); // with its terminating zero byte
-    } else if (from == Protocol::Binr) {
-        const uint8_t data[6] = {0, 0, 0, 0, 0, uint8_t(to == Protocol::Nmea ? 0x02 : 0x05)};
-        SendBinrCommand(link_, 0x0B, data, 6);
-    } else {
-        const uint8_t body[7] = {0x02, 0x00, uint8_t(to == Protocol::Nmea ? 0x02 : 0x04), 0, 0, 0, 0};
-        SendBinr2Command(link_, body, 7);
-    }
-    sequencer_.Then(Pause(200), [this] { link_.ClosePort(); }, true);
+    Send(Driver().protocolSwitch(to), [this] { link_.ClosePort(); }, true);
 }

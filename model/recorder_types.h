@@ -1,13 +1,9 @@
 #pragma once
 // The recorder's modes, the protocols it decodes and the reasons it stops.
 
+#include "receiver_protocol.h"
+
 #include <cstdint>
-
-// The index of the protocol list in the main window, and the value stored
-// for it in the settings file.
-enum class Protocol : uint8_t { Nmea = 0, Binr = 1, Binr2 = 2 };
-
-constexpr bool IsBinary(Protocol p) { return p != Protocol::Nmea; }
 
 // What the received data is used for. The numbers are those the recorder
 // has always given its modes.

@@ -199,7 +199,7 @@ TEST_F(RecordingTest, WatchdogRecordsOnIntoTheNextFile)
     TMainForm &main = StartWithSimulator(Protocol::Binr, 10);
     RecorderTiming timing = Rec().Timing();
     timing.watchTickMs = 250;
-    timing.binarySearchTickMs = 100;
+    timing.searchTickScale = 0.2;
     Rec().SetTiming(timing);
     main.SynchroButtonClick(main.SynchroButton);
     ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; }));
