@@ -49,7 +49,7 @@ struct Solution {
 
     double latitude = 0;  // radians, north positive
     double longitude = 0; // radians, east positive
-    double height = 0;    // metres: above the ellipsoid (binary), the NMEA altitude field
+    double height = 0;    // metres: BINR's height, BINR2's above the ellipsoid, the GNS or GGA altitude
     bool heightGiven = false; // not by RMC alone, which gives height 0
 
     // Horizontal velocity in metres per second. NMEA gives speed and course,
@@ -57,7 +57,7 @@ struct Solution {
     double velocityNorth = 0;
     double velocityEast = 0;
     double speed = 0;
-    double course = 0; // degrees clockwise from north; 0 when both components are 0
+    double course = 0; // degrees clockwise from north; of the components 0 when both are 0
 
     // Dilutions of precision as 32-bit values, as the windows compare them
     // (BINR2's tenths divided by ten); 0 where not given.

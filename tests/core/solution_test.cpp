@@ -186,9 +186,9 @@ struct StatusCase {
 
 void PrintTo(const StatusCase &c, std::ostream *os) { *os << c.name; }
 
-class BinaryStatus : public testing::TestWithParam<StatusCase> {};
+class SolutionBinaryStatus : public testing::TestWithParam<StatusCase> {};
 
-TEST_P(BinaryStatus, GivesKindDimensionAndDifferential)
+TEST_P(SolutionBinaryStatus, GivesKindDimensionAndDifferential)
 {
     const StatusCase &c = GetParam();
     BinrPvtVector binrPvt;
@@ -215,7 +215,7 @@ using K = FixKind;
 using D = FixDimension;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BinaryStatus,
+    Cases, SolutionBinaryStatus,
     testing::Values(StatusCase{"Nothing", 0x00, K::NoFix, D::Three, D::Three, false},
                     StatusCase{"DifferentialBitWithoutSolution", 0x08, K::NoFix, D::Three, D::Three, false},
                     StatusCase{"ThreeD", 0x01, K::ThreeD, D::Three, D::Three, false},
@@ -275,9 +275,9 @@ struct SourceCase {
 
 void PrintTo(const SourceCase &c, std::ostream *os) { *os << c.name; }
 
-class NmeaSource : public testing::TestWithParam<SourceCase> {};
+class SolutionNmeaSource : public testing::TestWithParam<SourceCase> {};
 
-TEST_P(NmeaSource, TakesThePositionOfOneSentence)
+TEST_P(SolutionNmeaSource, TakesThePositionOfOneSentence)
 {
     const SourceCase &c = GetParam();
     NmeaInput in;
@@ -292,7 +292,7 @@ TEST_P(NmeaSource, TakesThePositionOfOneSentence)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NmeaSource,
+    Cases, SolutionNmeaSource,
     testing::Values(SourceCase{"RmcAlone", {Rmc}, SolutionSource::NmeaRmc, -(10 + 10.0 / 60), 0, false, false},
                     SourceCase{"GgaOverRmc", {Rmc, Gga}, SolutionSource::NmeaGga, 55 + 46.1234567 / 60, 152.37,
                                true, true},
@@ -332,9 +332,9 @@ struct KindCase {
 
 void PrintTo(const KindCase &c, std::ostream *os) { *os << c.name; }
 
-class NmeaKind : public testing::TestWithParam<KindCase> {};
+class SolutionNmeaKind : public testing::TestWithParam<KindCase> {};
 
-TEST_P(NmeaKind, FollowsQualityAndFixMode)
+TEST_P(SolutionNmeaKind, FollowsQualityAndFixMode)
 {
     const KindCase &c = GetParam();
     NmeaInput in;
@@ -356,7 +356,7 @@ std::string GnsOfMode(const char *mode)
 std::string GsaOfMode(int mode) { return "$GPGSA,A," + std::to_string(mode) + ",01,02,03,04,,,,,,,,,1.8,0.9,1.0"; }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NmeaKind,
+    Cases, SolutionNmeaKind,
     testing::Values(KindCase{"GgaQuality0", {GgaOfQuality("0")}, K::NoFix, D::Unknown, false},
                     KindCase{"GgaQuality1Gsa3D", {GsaOfMode(3), GgaOfQuality("1")}, K::ThreeD, D::Three, false},
                     KindCase{"GgaQuality1Gsa2D", {GsaOfMode(2), GgaOfQuality("1")}, K::TwoD, D::Two, false},
@@ -389,9 +389,9 @@ struct TimeCase {
 
 void PrintTo(const TimeCase &c, std::ostream *os) { *os << c.name; }
 
-class NmeaTime : public testing::TestWithParam<TimeCase> {};
+class SolutionNmeaTime : public testing::TestWithParam<TimeCase> {};
 
-TEST_P(NmeaTime, TextsAsReceivedAndUtcWhenReadable)
+TEST_P(SolutionNmeaTime, TextsAsReceivedAndUtcWhenReadable)
 {
     const TimeCase &c = GetParam();
     NmeaInput in;
@@ -410,7 +410,7 @@ TEST_P(NmeaTime, TextsAsReceivedAndUtcWhenReadable)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NmeaTime,
+    Cases, SolutionNmeaTime,
     testing::Values(TimeCase{"Full", "123456.78", "010524", "12:34:56", "01.05.24", 45296780, {2024, 5, 1}},
                     TimeCase{"WholeSeconds", "000000", "290200", "00:00:00", "29.02.00", 0, {2000, 2, 29}},
                     TimeCase{"LastCenturyYear", "120000.5", "311299", "12:00:00", "31.12.99", 43200500, {1999, 12, 31}},
