@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -38,9 +39,8 @@ struct AngleText {
 // degrees; a value printed as 60.00000 stays below the whole degree.
 AngleText SplitDegreesMinutes(double radians)
 {
-    constexpr long double kOneOverPi = 0.318309886183790671537767526745028724L;
-    const double degrees =
-        static_cast<double>(std::fabs(static_cast<long double>(radians) * 180.0L * kOneOverPi));
+    const double degrees = static_cast<double>(
+        std::fabs(static_cast<long double>(radians) * 180.0L * std::numbers::inv_pi_v<long double>));
     // Not a number, infinite, or too large for the degree field: show that the
     // value is no angle rather than converting it to an integer.
     if (!(degrees < 2147483648.0)) {

@@ -1,10 +1,7 @@
 #include "nmea_fields.h"
 
 #include <charconv>
-
-namespace {
-constexpr double Pi = 3.14159265358979323846;
-}
+#include <numbers>
 
 std::string_view Field(const NmeaSentenceTable &table, int k)
 {
@@ -62,7 +59,7 @@ double NmeaAngle(std::string_view field, size_t degreeDigits, std::string_view h
 {
     const int32_t degrees = LeadingInteger(Part(field, 1, degreeDigits));
     const double minutes = LeadingDecimal(Part(field, degreeDigits + 1, minuteLength));
-    double radians = (minutes * (1.0 / 60) + degrees) * (1.0 / 180) * Pi;
+    double radians = (minutes * (1.0 / 60) + degrees) * (1.0 / 180) * std::numbers::pi;
     if (hemisphere.size() == 1 && hemisphere[0] == negativeSide)
         radians = -radians;
     return radians;

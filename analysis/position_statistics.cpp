@@ -1,26 +1,10 @@
 #include "position_statistics.h"
 
+#include "local_offset.h"
+
 #include <cmath>
 
 namespace {
-
-// WGS-84 ellipsoid.
-constexpr double kSemiMajorAxis = 6378137.0;                 // a, metres
-constexpr double kEccentricitySquared = 0.00669437999;       // e²
-constexpr double kMeridianRadiusAtEquator = 6335439.327293721; // a(1 - e²), metres
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-
-double WrapLongitude(double radians)
-{
-    if (radians > kPi) {
-        radians -= kTwoPi;
-    }
-    if (radians < -kPi) {
-        radians += kTwoPi;
-    }
-    return radians;
-}
 
 // Mean square over n terms after adding one term to the mean of n - 1.
 double RunningMean(double oldMean, double newTerm, double n)
@@ -39,10 +23,7 @@ PositionFigures PositionStatistics::Add(double latitude, double longitude, doubl
                                         double speed)
 {
     // Metres per radian at the solution just added, not at the mean.
-    const double sinLatitude = std::sin(latitude);
-    const double w = std::sqrt(1 - kEccentricitySquared * sinLatitude * sinLatitude);
-    const double northScale = kMeridianRadiusAtEquator / (w * w * w) + height;
-    const double eastScale = std::cos(latitude) * (kSemiMajorAxis / w + height);
+    const MetresPerRadian scale = MetresPerRadianAt(latitude, height);
 
     ++count_;
     const double n = count_;
@@ -54,8 +35,8 @@ PositionFigures PositionStatistics::Add(double latitude, double longitude, doubl
     meanLongitude_ = WrapLongitude(meanLongitude_);
 
     // Each solution's deviation is taken once, from the mean that includes it.
-    const double north = (latitude - meanLatitude_) * northScale;
-    const double east = WrapLongitude(longitude - meanLongitude_) * eastScale;
+    const double north = (latitude - meanLatitude_) * scale.north;
+    const double east = WrapLongitude(longitude - meanLongitude_) * scale.east;
     const double up = height - meanHeight_;
     northVariance_ = RunningMean(northVariance_, north * north, n);
     eastVariance_ = RunningMean(eastVariance_, east * east, n);

@@ -3,6 +3,10 @@
 #include "nmea_reader.h"
 
 namespace {
+// System identifiers of the GSA sentence's field 18.
+constexpr int32_t GsaSystemGps = 1;
+constexpr int32_t GsaSystemGlonass = 2;
+
 // The leading integer of a field: an optional sign, then digits; 0 when
 // there are none. Saturates rather than overflowing.
 int32_t LeadingInteger(const char *text)
@@ -39,12 +43,20 @@ void UsedSatelliteList::AddCollected(uint8_t system, uint8_t number)
 
 void UsedSatelliteList::CollectGsa(const NmeaSentenceTable &gsa)
 {
+    // The twelve satellite fields 3 to 14 come before the three dilutions;
+    // the newer layout adds the system identifier as field 18.
+    constexpr int lastSatelliteField = 14;
+    constexpr int systemField = 18;
     const int n = gsa.count;
-    for (int i = 3; i <= n - 4; ++i) {
+    const int32_t system = n > systemField ? LeadingInteger(gsa.Field(systemField)) : 0;
+    const bool gps = system == 0 || system == GsaSystemGps;
+    const bool glonass = system == 0 || system == GsaSystemGlonass;
+    const int last = n - 4 < lastSatelliteField ? n - 4 : lastSatelliteField;
+    for (int i = 3; i <= last; ++i) {
         const int32_t s = LeadingInteger(gsa.Field(i));
-        if (s >= 1 && s <= 32)
+        if (gps && s >= 1 && s <= 32)
             AddCollected(SystemGps, uint8_t(s));
-        else if (s >= 65 && s <= 88)
+        else if (glonass && s >= 65 && s <= 88)
             AddCollected(SystemGlonass, uint8_t(s - 64));
     }
 }

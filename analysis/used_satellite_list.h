@@ -28,10 +28,13 @@ public:
     void AddCollected(uint8_t system, uint8_t number);
 
     // Collects the satellites of one GSA sentence: each field from 3 up to
-    // the fourth before the end (3 to 14 in a sentence of 18 fields, address
-    // included) read as a leading integer s: 1 to 32 is GPS satellite s,
-    // 65 to 88 GLONASS satellite s - 64; anything else is ignored. Entries
-    // go in by AddCollected.
+    // the fourth before the end, and at most to 14 (the last satellite field
+    // of a sentence of 18 fields, address included, or of 19 with the system
+    // identifier), read as a leading integer s: 1 to 32 is GPS satellite s,
+    // 65 to 88 GLONASS satellite s - 64; anything else is ignored. A system
+    // identifier (field 18) other than 1 (GPS) or 2 (GLONASS) names another
+    // system's numbers, which are all ignored; 1 admits only GPS numbers and
+    // 2 only GLONASS ones. Entries go in by AddCollected.
     void CollectGsa(const NmeaSentenceTable &gsa);
 
     // Ascending by system code, then by number (both unsigned): count - 1

@@ -35,8 +35,10 @@ struct BinrPvtVector : ByteRecord<69> {
 namespace NavFlag {
 constexpr uint32_t Valid = 0x01;
 constexpr uint32_t TwoDimensional = 0x02;
+constexpr uint32_t OneDimensional = 0x04; // BINR2 only
 constexpr uint32_t Differential = 0x08;
 constexpr uint32_t Corrections = 0x20;
+constexpr uint32_t Anomaly = 0x80; // BINR2 only; BINR sends it in BinrSolutionStatus
 } // namespace NavFlag
 
 // 0x60: dilutions and used-satellite counts; exactly 10 bytes.

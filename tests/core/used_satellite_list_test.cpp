@@ -143,22 +143,43 @@ TEST(UsedSatelliteList, GsaFieldsReadAsLeadingIntegers)
     EXPECT_EQ(Entries(list), (Pairs{{1, 7}, {1, 9}, {1, 12}}));
 }
 
-TEST(UsedSatelliteList, GsaSatelliteFieldsEndFourBeforeTheLast)
+TEST(UsedSatelliteList, GsaSatelliteFieldsEndAtField14)
 {
     // n = 18: fields 3 to 14. Field 15 (PDOP) holding 5 is no satellite.
     UsedSatelliteList list;
     list.CollectGsa(Gsa("$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,5,1,2"));
     EXPECT_EQ(list.Count(), 12);
-    // The newer layout with a system identifier after the VDOP: n = 19, so
-    // field 15 (the PDOP) is read too; a PDOP of 2 adds GPS 2 again.
+    // The newer layout with a system identifier after the VDOP (n = 19)
+    // still ends at field 14: a PDOP of 2 is no satellite.
     list.Clear();
     list.CollectGsa(Gsa("$GNGSA,A,3,01,,,,,,,,,,,,2,1,2,1"));
-    EXPECT_EQ(Entries(list), (Pairs{{1, 1}, {1, 2}}));
+    EXPECT_EQ(Entries(list), (Pairs{{1, 1}}));
     // Short sentences hold no satellite fields.
     list.Clear();
     list.CollectGsa(Gsa("$GPGSA,A,3,05"));
     list.CollectGsa(NmeaSentenceTable{});
     EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(UsedSatelliteList, GsaSystemIdentifierNamesTheNumbersSystem)
+{
+    struct Case {
+        const char *sentence;
+        Pairs expected;
+    };
+    const Case cases[] = {
+        {"$GNGSA,A,3,05,70,,,,,,,,,,,1.8,1.0,1.5,1", {{1, 5}}},
+        {"$GNGSA,A,3,05,70,,,,,,,,,,,1.8,1.0,1.5,2", {{2, 6}}},
+        {"$GNGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5,3", {}}, // Galileo's own numbers
+        {"$GNGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5,4", {}}, // BeiDou's
+        {"$GNGSA,A,3,05,70,,,,,,,,,,,1.8,1.0,1.5,", {{1, 5}, {2, 6}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sentence);
+        UsedSatelliteList list;
+        list.CollectGsa(Gsa(c.sentence));
+        EXPECT_EQ(Entries(list), c.expected);
+    }
 }
 
 TEST(UsedSatelliteList, GsaCollectionOfAFullListDropsLaterSatellites)

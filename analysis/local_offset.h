@@ -1,0 +1,37 @@
+#pragma once
+// North, east and up offsets in metres of a position from a reference point
+// on the WGS-84 ellipsoid, for the short distances over which a receiver's
+// solutions scatter: the latitude and longitude differences scaled by the
+// radii of curvature at the reference, the longitude difference taken the
+// short way round across 180 degrees.
+
+struct GeodeticPoint {
+    double latitude = 0;  // radians, north positive
+    double longitude = 0; // radians, east positive
+    double height = 0;    // metres
+};
+
+struct LocalOffset {
+    double north = 0; // metres
+    double east = 0;
+    double up = 0;
+};
+
+// Metres per radian at a latitude and height: of latitude, the meridian
+// radius of curvature plus the height; of longitude, the radius of the
+// parallel at that height.
+struct MetresPerRadian {
+    double north = 0;
+    double east = 0;
+};
+MetresPerRadian MetresPerRadianAt(double latitude, double height);
+
+// A longitude or a longitude difference brought into -pi to pi by one turn
+// at most: enough for the difference of two longitudes that lie in range.
+double WrapLongitude(double radians);
+
+LocalOffset LocalOffsetFrom(const GeodeticPoint &reference, const GeodeticPoint &position);
+
+// The point at `north` and `east` metres from the reference, at the
+// reference's height: the inverse of LocalOffsetFrom.
+GeodeticPoint PointAtOffset(const GeodeticPoint &reference, double north, double east);
