@@ -4,6 +4,7 @@
 
 #include "main_form.h"
 #include "program.h"
+#include "scratch_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,16 +22,13 @@ namespace fs = std::filesystem;
 
 class ProgramTest : public testing::Test {
 protected:
-    fs::path dir;
+    ScratchFolder scratch{std::string("talvenor_app_") + testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const fs::path dir = scratch.Path();
     QString previousDir;
     std::unique_ptr<Program> program;
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("talvenor_app_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         previousDir = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(dir.string()));
     }
@@ -39,7 +37,6 @@ protected:
     {
         program.reset();
         QDir::setCurrent(previousDir);
-        fs::remove_all(dir);
     }
 
     // Starts the program as the desktop does: created, then shown.
