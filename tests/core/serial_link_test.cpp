@@ -298,7 +298,6 @@ TEST(PortEntries, ShortNamesArePaddedAndTheNameComesBack)
 
 class SysfsTree : public ::testing::Test {
 protected:
-
     fs::path Dir(const std::string &relative)
     {
         fs::create_directories(root_ / relative);
