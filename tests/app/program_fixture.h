@@ -5,6 +5,7 @@
 #include "main_form.h"
 #include "program.h"
 #include "recorder.h"
+#include "scratch_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,18 +23,13 @@ namespace fs = std::filesystem;
 
 class ProgramTest : public testing::Test {
 protected:
-    fs::path dir;
+    ScratchFolder scratch{std::string("talvenor_app_") + testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const fs::path dir = scratch.Path();
     QString previousDir;
     std::unique_ptr<Program> program;
 
     void SetUp() override
     {
-        // A parameterised test's name holds a "/", which must not make a nested folder.
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        dir = fs::temp_directory_path() / ("talvenor_app_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         previousDir = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(dir.string()));
     }
@@ -43,7 +38,6 @@ protected:
     {
         program.reset();
         QDir::setCurrent(previousDir);
-        fs::remove_all(dir);
     }
 
     // The recorder's waits, shortened: the simulated receiver answers at once.

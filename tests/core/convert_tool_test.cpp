@@ -2,6 +2,7 @@
 
 #include "frame_encoders.h"
 #include "nmea_sentences.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,9 @@ struct ToolRun {
 
 class ConvertTool : public testing::Test {
 protected:
-    fs::path dir;
-
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("talvenor_convert_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    ScratchFolder scratch{std::string("talvenor_convert_") +
+                          testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const fs::path dir = scratch.Path();
 
     ToolRun Convert(const std::string &args)
     {

@@ -164,9 +164,8 @@ TEST(NmeaReader, CountersFollowAcceptedSentencesUntilReset)
 // taken, and every one whose "*hh" checksum is wrong is dropped.
 TEST(NmeaReader, RealLogs)
 {
-    const std::filesystem::path folder = std::filesystem::path(TALVENOR_TESTDATA) / "nmea";
-    if (!std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "no real logs at " << folder;
+    const std::filesystem::path folder = std::filesystem::path(TALVENOR_TEST_SOURCE_DIR) / "data" / "nmea";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     int files = 0, taken = 0, dropped = 0;
     for (const auto &entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".nmea")

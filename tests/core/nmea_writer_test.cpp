@@ -1,4 +1,5 @@
 #include "nmea_writer.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -291,7 +292,8 @@ TEST(NmeaSentences, CorruptedValuesStayInsideTheirSentence)
 
 TEST(NmeaWriter, WritesSideFileOnlyWhileOpen)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "talvenor_writer_test.nme";
+    const ScratchFolder folder("talvenor_writer");
+    const std::filesystem::path path = folder.Path() / "side.nme";
     NmeaWriter writer;
     writer.WriteBinrPorzd(SamplePvt()); // nothing open: nothing happens
     ASSERT_TRUE(writer.Open(path.c_str()));
@@ -302,7 +304,6 @@ TEST(NmeaWriter, WritesSideFileOnlyWhileOpen)
     std::ifstream in(path, std::ios::binary);
     const std::string contents((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(contents, "$PORZD,A,2.2*3C\r\n$PORZD,A,2.2*3C\r\n");
-    std::filesystem::remove(path);
 
     EXPECT_FALSE(writer.Open("/nonexistent-folder/side.nme"));
     EXPECT_FALSE(writer.IsOpen());

@@ -1,4 +1,5 @@
 #include "read_thread.h"
+#include "scratch_folder.h"
 #include "serial_port.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -298,14 +298,6 @@ TEST(PortEntries, ShortNamesArePaddedAndTheNameComesBack)
 
 class SysfsTree : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/talvenor-sysfs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     fs::path Dir(const std::string &relative)
     {
         fs::create_directories(root_ / relative);
@@ -327,7 +319,8 @@ protected:
         fs::create_symlink(Dir("bus/drivers/" + driver), Dir("devices/" + device) / "driver");
     }
 
-    fs::path root_;
+    ScratchFolder scratch_{"talvenor-sysfs"};
+    const fs::path root_ = scratch_.Path();
 };
 
 TEST_F(SysfsTree, ScanNamesUsbProductsAndDriversAndSkipsNonPorts)

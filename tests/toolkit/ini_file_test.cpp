@@ -1,8 +1,8 @@
 #include "ini_file.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "talvenor-ini-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string PathOf(const std::string &name) const { return (dir_ / name).string(); }
 
     void WriteRaw(const std::string &name, const std::string &bytes) const
@@ -36,7 +28,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path dir_;
+    ScratchFolder scratch_{"talvenor-ini"};
+    const fs::path dir_ = scratch_.Path();
 };
 
 // As the Windows program leaves it: CRLF, its own capitalisation, blanks
