@@ -1,5 +1,7 @@
 #include "display_dispatch.h"
 #include "main_form.h"
+#include "modal_window.h"
+#include "options_form.h"
 #include "position_form.h"
 #include "profile_form.h"
 #include "satellites_form.h"
@@ -19,25 +21,20 @@ DisplayDispatch::DisplayDispatch(Recorder &recorder, Windows &windows)
     connect(&recorder, &Recorder::ChunkHandled, this, &DisplayDispatch::ShowChunk);
     connect(&main, &TMainForm::ModeShown, &frames_, &FramePacer::ShowNow);
 
-    connect(w.StatisticForm, &TStatisticForm::SolutionAccepted, this, [&w](Protocol protocol) {
-        if (!w.MainForm->VisualCheckBox->isChecked())
-            return;
-        switch (protocol) {
-        case Protocol::Nmea: w.VisualForm->PlotNmea(); break;
-        case Protocol::Binr: w.VisualForm->PlotBinr(); break;
-        case Protocol::Binr2: w.VisualForm->PlotBinr2(); break;
-        }
+    connect(w.StatisticForm, &TStatisticForm::SolutionAccepted, this, [&w](const Solution &solution) {
+        if (w.MainForm->VisualCheckBox->isChecked())
+            w.VisualForm->Plot(solution);
     });
     connect(w.VisualForm, &TVisualForm::PointPlotted, this, [&w](double belowReference) {
         if (w.MainForm->ProfileCheckBox->isChecked())
             w.ProfileForm->AddPoint(belowReference);
     });
     connect(w.VisualForm, &TVisualForm::PlotCleared, w.ProfileForm, &TProfileForm::DrawGrid);
-    connect(w.VisualForm, &TVisualForm::SatellitesChanged, this, [&w] {
-        if (w.MainForm->SNRCheckBox->isChecked())
-            w.SNRForm->RequestBars();
+    connect(w.VisualForm, &TVisualForm::OptionsRequested, this, [&w](QPoint centre) {
+        TOptionsForm *options = w.OptionsForm;
+        options->move(centre.x() - options->width() / 2, centre.y() - options->height() / 2);
+        ShowModal(options);
     });
-    connect(main.SNRCheckBox, &QCheckBox::toggled, w.VisualForm, &TVisualForm::SetBarsWanted);
     connect(w.TimerForm, &TTimerForm::ArmedChanged, &main, &TMainForm::ShowTimerState);
 }
 
@@ -58,99 +55,29 @@ void DisplayDispatch::ShowChunk()
     frames_.Changed();
 }
 
-void DisplayDispatch::ShowMessage(Protocol protocol, int id)
+// In the order of the windows: position, statistics (which hands accepted
+// solutions on to the plot), satellites, visual; each under its check box.
+void DisplayDispatch::ShowMessage(Protocol protocol, int, quint32 changes)
 {
     const TMainForm &main = *windows_.MainForm;
-    const bool skyWanted = windows_.VisualForm->SatCheckBox->isChecked() || main.SNRCheckBox->isChecked();
-    switch (protocol) {
-    case Protocol::Nmea:
-        ShowNmea(id);
-        break;
-    case Protocol::Binr:
-        if (id == BinrPvtVector::Id)
-            ShowBinrPosition();
-        else if (id == BinrSatelliteList::Id && skyWanted)
-            windows_.VisualForm->UpdateSatellitesBinr();
-        break;
-    case Protocol::Binr2:
-        if (id == Binr2Pvt::Id)
-            ShowBinr2Position();
-        else if (id == Binr2SatelliteList::Id && skyWanted)
-            windows_.VisualForm->UpdateSatellitesBinr2();
-        break;
-    }
-}
-
-void DisplayDispatch::ShowNmea(int kind)
-{
-    const TMainForm &main = *windows_.MainForm;
-    const NmeaReader &reader = recorder_.DecodersInUse().nmea;
-    if (kind != NmeaGsa)
-        windows_.SatellitesForm->NewEpoch = true;
-    auto updatePosition = [&] {
+    const ReceiverState &state = recorder_.State();
+    if (changes & ReceiverState::SolutionChanged) {
+        const Solution &solution = state.Newest();
         if (main.PositionCheckBox->isChecked())
-            windows_.PositionForm->UpdateNmea();
+            windows_.PositionForm->Show(solution);
         if (main.StatisticCheckBox->isChecked())
-            windows_.StatisticForm->UpdateNmea();
+            windows_.StatisticForm->Take(solution);
+        if (main.SatellitesCheckBox->isChecked()) {
+            if (protocol == Protocol::Binr)
+                windows_.SatellitesForm->UpdateBinr();
+            else if (protocol == Protocol::Binr2)
+                windows_.SatellitesForm->UpdateBinr2();
+        }
         if (main.VisualCheckBox->isChecked())
             windows_.VisualForm->SatCheckBoxClick(nullptr);
-    };
-    const bool skyWanted = windows_.VisualForm->SatCheckBox->isChecked() || main.SNRCheckBox->isChecked();
-    switch (kind) {
-    case NmeaGga:
-        if (reader.GnsCount() == 0)
-            updatePosition();
-        break;
-    case NmeaRmc:
-        if (reader.GgaCount() == 0 && reader.GnsCount() == 0)
-            updatePosition();
-        break;
-    case NmeaGns:
-        updatePosition();
-        break;
-    case NmeaGsa:
-        if (main.SatellitesCheckBox->isChecked())
-            windows_.SatellitesForm->UpdateNmeaGsa();
-        break;
-    case NmeaGpgsv:
-        if (skyWanted)
-            windows_.VisualForm->UpdateSatellitesGsv(reader.GpgsvTable());
-        break;
-    case NmeaGlgsv:
-        if (skyWanted)
-            windows_.VisualForm->UpdateSatellitesGsv(reader.GlgsvTable());
-        break;
-    case NmeaGagsv:
-        if (skyWanted)
-            windows_.VisualForm->UpdateSatellitesGsv(reader.GagsvTable());
-        break;
-    default:
-        break;
     }
-}
-
-void DisplayDispatch::ShowBinrPosition()
-{
-    const TMainForm &main = *windows_.MainForm;
-    if (main.PositionCheckBox->isChecked())
-        windows_.PositionForm->UpdateBinr();
-    if (main.StatisticCheckBox->isChecked())
-        windows_.StatisticForm->UpdateBinr();
-    if (main.SatellitesCheckBox->isChecked())
-        windows_.SatellitesForm->UpdateBinr();
-    if (main.VisualCheckBox->isChecked())
-        windows_.VisualForm->SatCheckBoxClick(nullptr);
-}
-
-void DisplayDispatch::ShowBinr2Position()
-{
-    const TMainForm &main = *windows_.MainForm;
-    if (main.PositionCheckBox->isChecked())
-        windows_.PositionForm->UpdateBinr2();
-    if (main.StatisticCheckBox->isChecked())
-        windows_.StatisticForm->UpdateBinr2();
-    if (main.SatellitesCheckBox->isChecked())
-        windows_.SatellitesForm->UpdateBinr2();
-    if (main.VisualCheckBox->isChecked())
-        windows_.VisualForm->SatCheckBoxClick(nullptr);
+    if ((changes & ReceiverState::UsedEpochEnded) && main.SatellitesCheckBox->isChecked())
+        windows_.SatellitesForm->ShowEpochUsed(state.EpochUsed());
+    if ((changes & ReceiverState::SkyChanged) && main.SNRCheckBox->isChecked())
+        windows_.SNRForm->RequestBars();
 }

@@ -18,10 +18,7 @@ public:
     DisplayDispatch(Recorder &recorder, Windows &windows);
 
 private:
-    void ShowMessage(Protocol protocol, int id);
-    void ShowNmea(int kind);
-    void ShowBinrPosition();
-    void ShowBinr2Position();
+    void ShowMessage(Protocol protocol, int id, quint32 changes);
     void StartStream();
     void ShowChunk();
 

@@ -138,6 +138,7 @@ void Recorder::Play()
         SetStatus("File reading... 0%");
         ResetCounters();
         decoders_.Reset();
+        state_.Reset();
         emit StreamStarting();
         if (sideFile && !sideIsInput)
             decoders_.writer.Open(QFile::encodeName(SideFileName()).constData());

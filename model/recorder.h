@@ -12,6 +12,7 @@
 #include "command_sequencer.h"
 #include "decoders.h"
 #include "receiver_driver.h"
+#include "receiver_state.h"
 #include "playback_loop.h"
 #include "record_file.h"
 #include "recorder_types.h"
@@ -78,6 +79,8 @@ public:
     bool CommandsPending() const { return sequencer_.Busy(); }
     ViewSettings &Settings() { return settings_; }
     const Decoders &DecodersInUse() const { return decoders_; }
+    // What the stream has told of the receiver: solution and satellites.
+    const ReceiverState &State() const { return state_; }
     SerialLink &Link() { return link_; }
     QTimer &SynchroTimer() { return synchroTimer_; }
     QTimer &WatchTimer() { return watchTimer_; }
@@ -142,9 +145,10 @@ signals:
     void SilenceDetected();
     // A new stream starts (play or record): the windows start afresh.
     void StreamStarting();
-    // A message or sentence was decoded outside the search; its record is
-    // the decoder's until the next message of its kind.
-    void MessageDecoded(Protocol protocol, int id);
+    // A message or sentence was decoded outside the search and taken into
+    // State(); `changes` are the ReceiverState::Change bits it brought. Its
+    // record is the decoder's until the next message of its kind.
+    void MessageDecoded(Protocol protocol, int id, quint32 changes);
     // A chunk has been handled: a moment to show the windows.
     void ChunkHandled();
 
@@ -187,6 +191,7 @@ private:
     void SendProtocolChange(Protocol to);
 
     Decoders &decoders_;
+    ReceiverState state_;
     RecorderTiming timing_;
     ViewSettings settings_;
     SerialLink link_;

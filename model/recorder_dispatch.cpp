@@ -67,7 +67,7 @@ void Recorder::HandleNmeaByte(uint8_t b)
         return;
     }
     silentTicks_ = 0;
-    emit MessageDecoded(Protocol::Nmea, r);
+    emit MessageDecoded(Protocol::Nmea, r, state_.TakeNmea(decoders_.nmea, r));
 }
 
 void Recorder::HandleBinrByte(uint8_t b)
@@ -88,7 +88,7 @@ void Recorder::HandleBinrByte(uint8_t b)
     case BinrPvtVector::Id:
         if (sync)
             break;
-        emit MessageDecoded(Protocol::Binr, r);
+        emit MessageDecoded(Protocol::Binr, r, state_.TakeBinr(binr, r));
         decoders_.writer.WriteBinrMessage(binr, r);
         break;
     case BinrVersionInfo::Id: {
@@ -121,7 +121,7 @@ void Recorder::HandleBinr2Byte(uint8_t b)
     case Binr2SatelliteList::Id:
         if (sync)
             break;
-        emit MessageDecoded(Protocol::Binr2, r);
+        emit MessageDecoded(Protocol::Binr2, r, state_.TakeBinr2(binr2, r));
         decoders_.writer.WriteBinr2Message(binr2, r);
         break;
     case Binr2VersionInfo::Id: {

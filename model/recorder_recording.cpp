@@ -54,6 +54,7 @@ void Recorder::Record()
     SetStatus("Wait...");
     silentTicks_ = 0;
     decoders_.Reset();
+    state_.Reset();
     emit StreamStarting();
     // The side file takes every message of the recording, the receiver's
     // answers to the configuration included.

@@ -1,23 +1,14 @@
 #include "position_form.h"
 
 #include "coord_time_text.h"
-#include "decoders.h"
 #include "recorder.h"
-#include "nmea_fields.h"
-#include "satellites_form.h"
-#include "statistic_form.h"
 #include "tone_output.h"
-#include "fitted_label.h"
 #include "toolkit_font.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QLabel>
 
-#include <cmath>
 #include <cstdio>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -33,7 +24,6 @@ QFont LabelFont(bool bold)
     font.setStretch(QFont::SemiCondensed);
     return font;
 }
-constexpr double Pi = 3.14159265358979323846;
 
 // The limits of the limited values: 64-bit constants, except the 32-bit 999
 // of the GSA dilutions.
@@ -95,22 +85,10 @@ QString CourseText(float degrees)
 
 QString IntText(int value) { return QString::number(value); }
 
-// Three pairs of characters with a separator between them ("hh:mm:ss").
-QString Pairs(std::string_view field, char separator)
-{
-    std::string text;
-    text.append(Part(field, 1, 2));
-    text.push_back(separator);
-    text.append(Part(field, 3, 2));
-    text.push_back(separator);
-    text.append(Part(field, 5, 2));
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
 } // namespace
 
-TPositionForm::TPositionForm(Windows &windows, const Decoders &decoders, const Recorder &recorder)
-    : ToolForm(QSize(421, 60)), windows_(windows), recorder_(recorder), decoders_(decoders)
+TPositionForm::TPositionForm(const Recorder &recorder, const SolutionFilters &filters)
+    : ToolForm(QSize(421, 60)), recorder_(recorder), filters_(filters)
 {
     StaticText1 = MakeTitleStrip("POSITION", QRect(2, 2, 416, 17));
 
@@ -177,219 +155,77 @@ void TPositionForm::ShowOld()
     SoundAlert();
 }
 
-void TPositionForm::ShowBinaryStatus(uint8_t status)
+void TPositionForm::ShowStatus(const Solution &s)
 {
-    if (!(status & 0x01)) {
+    const QColor colour = s.fix == FixKind::NoFix || s.fix == FixKind::Estimated || s.fix == FixKind::Pps ||
+                                  s.fix == FixKind::Manual || s.fix == FixKind::Simulated || s.fix == FixKind::Unknown
+                              ? Red
+                              : Black;
+    switch (s.fix) {
+    case FixKind::NoFix:
         ShowOld();
         return;
-    }
-    SetColour(StatusLabel, Black);
-    if (status & 0x20) {
+    case FixKind::TwoD:
+    case FixKind::ThreeD:
+        StatusLabel->SetText(QString(s.fix == FixKind::TwoD ? "2D" : "3D") + (s.differential ? " diff" : ""));
+        break;
+    case FixKind::Corrections:
         StatusLabel->SetText("CORR");
-        return;
-    }
-    QString text = (status & 0x02) ? "2D" : "3D";
-    if (status & 0x08)
-        text += " diff";
-    StatusLabel->SetText(text);
-}
-
-void TPositionForm::ShowVelocity(double north, double east)
-{
-    const float n = float(north);
-    const float e = float(east);
-    const float speed = float(std::sqrt(double(n) * n + double(e) * e));
-    SpeedLabel->SetText(SpeedText(speed * 3.6));
-    float course = 0;
-    if (n != 0 || e != 0) {
-        double degrees = std::atan2(double(e), double(n)) * 180 * (1 / Pi);
-        if (degrees < 0)
-            degrees += 360;
-        course = float(degrees);
-    }
-    CourseLabel->SetText(CourseText(course));
-}
-
-bool TPositionForm::ObsChecked() const
-{
-    // The statistics window's "OBS:" check box, found by its design name; it
-    // is checked at start, which is also the answer while it does not exist.
-    if (windows_.StatisticForm == nullptr)
-        return true;
-    const auto *box = windows_.StatisticForm->findChild<const QCheckBox *>(QStringLiteral("ObsCheckBox"));
-    return box == nullptr || box->isChecked();
-}
-
-void TPositionForm::UpdateBinr()
-{
-    const BinrPvtVector &pvt = decoders_.binr.PvtVector();
-    const BinrDopAndCounts &dop = decoders_.binr.DopAndCounts();
-
-    LatLabel->SetText(Latin1(LatitudeText(pvt.Latitude()).c_str()));
-    LonLabel->SetText(Latin1(LongitudeText(pvt.Longitude()).c_str()));
-    AltLabel->SetText(HeightText(pvt.Height()));
-    rms2DLabel->SetText(Limited(pvt.RmsError(), Limit999));
-    ShowVelocity(pvt.VelocityNorth(), pvt.VelocityEast());
-    HDOPLabel->SetText(Limited(dop.Hdop(), Limit99));
-    VDOPLabel->SetText(Limited(dop.Vdop(), Limit99));
-    GPSLabel->SetText(IntText(dop.GpsUsedCount()));
-    GLNLabel->SetText(IntText(dop.GlonassUsedCount()));
-
-    // The nearest whole second, in extended precision with the 64-bit
-    // constant 0.001 (slightly above a thousandth, so 86 399 500 ms rounds up
-    // to 86 400 s). A time that is no number or lies outside the 32-bit range
-    // is held at its end (0 for no number).
-    const long double rounded = pvt.TimeOfWeekMs() * (long double)0.001 + 0.5L;
-    int32_t seconds = 0;
-    if (rounded >= 2147483647.0L)
-        seconds = INT32_MAX;
-    else if (rounded <= -2147483648.0L)
-        seconds = INT32_MIN;
-    else if (rounded == rounded)
-        seconds = int32_t(rounded);
-    UTCLabel->SetText(Latin1(TimeOfDayText(seconds).c_str()));
-    DateLabel->SetText(Latin1(DateText(seconds, pvt.WeekNumber()).c_str()));
-
-    ShowBinaryStatus(pvt.NavStatus());
-    MarkDirty();
-}
-
-void TPositionForm::UpdateBinr2()
-{
-    const Binr2Pvt &pvt = decoders_.binr2.Pvt();
-
-    LatLabel->SetText(Latin1(LatitudeText(pvt.Latitude() * 1e-7 * Pi * (1.0 / 180)).c_str()));
-    LonLabel->SetText(Latin1(LongitudeText(pvt.Longitude() * 1e-7 * Pi * (1.0 / 180)).c_str()));
-    AltLabel->SetText(HeightText(pvt.Height() * 0.01));
-    const double a = pvt.RmsErrorA() * 0.1;
-    const double b = pvt.RmsErrorB() * 0.1;
-    const float rms = float(std::sqrt(a * a + b * b));
-    rms2DLabel->SetText(Limited(rms, Limit999));
-    ShowVelocity(pvt.VelocityNorth() * 0.01, pvt.VelocityEast() * 0.01);
-    // Tenths in an unsigned byte: up to 100 (10.0), else "****".
-    auto tenths = [](uint8_t value) {
-        if (value > 100)
-            return QStringLiteral("****");
-        char text[16];
-        std::snprintf(text, sizeof text, "%.1f", value * 0.1);
-        return Latin1(text);
-    };
-    HDOPLabel->SetText(tenths(pvt.Hdop()));
-    VDOPLabel->SetText(tenths(pvt.Vdop()));
-    GPSLabel->SetText(IntText(pvt.GpsUsedCount()));
-    GLNLabel->SetText(IntText(pvt.GlonassUsedCount()));
-    GLLLabel->SetText(IntText(pvt.GalileoUsedCount()));
-
-    const int32_t seconds = int32_t(pvt.TimeOfWeekMs() / 1000u);
-    UTCLabel->SetText(Latin1(TimeOfDayText(seconds).c_str()));
-    DateLabel->SetText(Latin1(DateText(seconds, pvt.WeekNumber()).c_str()));
-
-    ShowBinaryStatus(uint8_t(pvt.StatusFlags() & 0xFF));
-    MarkDirty();
-}
-
-void TPositionForm::UpdateNmea()
-{
-    const NmeaReader &reader = decoders_.nmea;
-    const NmeaSentenceTable &gsa = reader.GsaTable();
-    const NmeaSentenceTable &rmc = reader.RmcTable();
-
-    // 1. The source: GNS, else GGA, else RMC alone.
-    enum class Source { Gns, Gga, Rmc };
-    const Source source = reader.GnsCount() != 0 ? Source::Gns
-                          : reader.GgaCount() != 0 ? Source::Gga
-                                                   : Source::Rmc;
-    const NmeaSentenceTable &fix = source == Source::Gns   ? reader.GnsTable()
-                                   : source == Source::Gga ? reader.GgaTable()
-                                                           : rmc;
-    // GNS and GGA share their field positions; RMC's position fields lie one further.
-    const int shift = source == Source::Rmc ? 1 : 0;
-
-    // 2. Time.
-    UTCLabel->SetText(Pairs(Field(fix, 1), ':'));
-    // 3, 4. Latitude and longitude.
-    LatLabel->SetText(Latin1(LatitudeText(NmeaAngle(Field(fix, 2 + shift), 2, Field(fix, 3 + shift), 'S')).c_str()));
-    LonLabel->SetText(Latin1(LongitudeText(NmeaAngle(Field(fix, 4 + shift), 3, Field(fix, 5 + shift), 'W')).c_str()));
-    // 5. Height; 6. HDOP.
-    if (source == Source::Rmc) {
-        AltLabel->SetText(HeightText(0));
-    } else {
-        AltLabel->SetText(HeightText(LeadingDecimal(Field(fix, 9))));
-        HDOPLabel->SetText(Limited(float(LeadingDecimal(Field(fix, 8))), Limit99));
-    }
-
-    // 7. State.
-    int32_t state = 0;
-    if (source == Source::Gns) {
-        const std::string_view mode = Field(fix, 6);
-        auto either = [&](char c) { return (mode.size() > 0 && mode[0] == c) || (mode.size() > 1 && mode[1] == c); };
-        state = either('D') ? 2 : either('A') ? 1 : 0;
-    } else if (source == Source::Gga) {
-        state = LeadingInteger(Field(fix, 6));
-    } else {
-        const std::string_view status = Field(rmc, 2);
-        state = (!status.empty() && status[0] == 'V') ? 0 : 1;
-    }
-
-    // 8. Date; 9. speed and course, always from RMC.
-    DateLabel->SetText(Pairs(Field(rmc, 9), '.'));
-    SpeedLabel->SetText(SpeedText(float(LeadingDecimal(Field(rmc, 7)) * 1.852)));
-    CourseLabel->SetText(CourseText(float(LeadingDecimal(Field(rmc, 8)))));
-
-    // 10. Dilutions of the GSA sentence: the field before the last and the last.
-    if (gsa.count > 0) {
-        const int n = gsa.count;
-        if (reader.GgaCount() == 0)
-            HDOPLabel->SetText(Limited(float(LeadingDecimal(Field(gsa, n - 2))), LimitGsa));
-        VDOPLabel->SetText(Limited(float(LeadingDecimal(Field(gsa, n - 1))), LimitGsa));
-    }
-
-    // 11. rms2D of the kept $PORZD sentence.
-    rms2DLabel->SetText(Limited(LeadingDecimal(Field(reader.PorzdTable(), 2)), Limit999));
-
-    // 12. Satellites of the satellites window's list.
-    NmeaGpsCount = 0;
-    NmeaGlonassCount = 0;
-    if (windows_.SatellitesForm != nullptr)
-        for (const UsedSatellite &s : windows_.SatellitesForm->UsedSatelliteList) {
-            if (s.system == SystemGps)
-                ++NmeaGpsCount;
-            else if (s.system == SystemGlonass)
-                ++NmeaGlonassCount;
-        }
-    GPSLabel->SetText(IntText(NmeaGpsCount));
-    GLNLabel->SetText(IntText(NmeaGlonassCount));
-
-    // 13, 14. Fix dimension and status.
-    const bool twoD = LeadingInteger(Field(gsa, 2)) == 2;
-    switch (state) {
-    case 0:
-        ShowOld();
         break;
-    case 1:
-        SetColour(StatusLabel, Black);
-        StatusLabel->SetText(twoD ? "2D" : "3D");
-        break;
-    case 2:
-        SetColour(StatusLabel, Black);
-        StatusLabel->SetText(twoD ? "2D diff" : "3D diff");
-        break;
-    case 4:
-        SetColour(StatusLabel, Black);
+    case FixKind::RtkFixed:
         StatusLabel->SetText("RTK fix");
         break;
-    case 5:
-        SetColour(StatusLabel, Black);
+    case FixKind::RtkFloat:
         StatusLabel->SetText("RTK flt");
         break;
-    case 6:
-        SetColour(StatusLabel, Red);
-        StatusLabel->SetText(ObsChecked() ? "OLD" : "DR");
+    case FixKind::Estimated:
+        // Dead reckoning reads as no solution while the statistics drop it.
+        StatusLabel->SetText(filters_.measuredOnly ? "OLD" : "DR");
         break;
     default:
-        SetColour(StatusLabel, Red);
         StatusLabel->SetText("Undef");
         break;
     }
+    SetColour(StatusLabel, colour);
+}
+
+void TPositionForm::Show(const Solution &s)
+{
+    LatLabel->SetText(Latin1(LatitudeText(s.latitude).c_str()));
+    LonLabel->SetText(Latin1(LongitudeText(s.longitude).c_str()));
+    AltLabel->SetText(HeightText(s.height));
+    rms2DLabel->SetText(Limited(s.rmsError, Limit999));
+    SpeedLabel->SetText(SpeedText(s.speed * 3.6));
+    CourseLabel->SetText(CourseText(float(s.course)));
+
+    switch (s.source) {
+    case SolutionSource::Binr:
+        HDOPLabel->SetText(Limited(s.hdop, Limit99));
+        VDOPLabel->SetText(Limited(s.vdop, Limit99));
+        break;
+    case SolutionSource::Binr2:
+        // Tenths in a byte: up to 10.0, else "****".
+        HDOPLabel->SetText(s.hdop > 10 ? QStringLiteral("****") : Limited(s.hdop, Limit99));
+        VDOPLabel->SetText(s.vdop > 10 ? QStringLiteral("****") : Limited(s.vdop, Limit99));
+        break;
+    default:
+        // The fix sentence's HDOP; with RMC alone, and for VDOP, the GSA's,
+        // limited in 32 bits.
+        if (s.source != SolutionSource::NmeaRmc)
+            HDOPLabel->SetText(Limited(s.hdop, Limit99));
+        else if (s.hdopGiven)
+            HDOPLabel->SetText(Limited(s.hdop, LimitGsa));
+        if (s.vdopGiven)
+            VDOPLabel->SetText(Limited(s.vdop, LimitGsa));
+        break;
+    }
+
+    GPSLabel->SetText(IntText(s.usedGps));
+    GLNLabel->SetText(IntText(s.usedGlonass));
+    if (s.usedGalileoGiven)
+        GLLLabel->SetText(IntText(s.usedGalileo));
+    UTCLabel->SetText(Latin1(s.time.timeText.c_str()));
+    DateLabel->SetText(Latin1(s.time.dateText.c_str()));
+    ShowStatus(s);
     MarkDirty();
 }

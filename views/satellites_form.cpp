@@ -72,8 +72,7 @@ private:
 
 } // namespace
 
-TSatellitesForm::TSatellitesForm(Windows &windows, const Decoders &decoders)
-    : ToolForm(QSize(421, 71)), windows_(windows), decoders_(decoders)
+TSatellitesForm::TSatellitesForm(const Decoders &decoders) : ToolForm(QSize(421, 71)), decoders_(decoders)
 {
     // Shown with one ampersand: the design's "&&" is the escape for "&".
     StaticText1 = MakeTitleStrip("PVT STATUS & USED SATELLITES", QRect(2, 2, 416, 17));
@@ -119,7 +118,6 @@ void TSatellitesForm::ClearStatus()
         word->setEnabled(false);
     for (FittedLabel *row : {GPSnumLabel, BadGPSnumLabel, GLNnumLabel, BadGLNnumLabel, GLLnumLabel, BadGLLnumLabel})
         row->SetText(QString());
-    UsedSatelliteList.Clear();
     MarkDirty();
 }
 
@@ -155,14 +153,10 @@ void TSatellitesForm::UpdateBinr()
     const uint32_t gpsMask = status.GpsUsedMask();
     const uint32_t glonassMask = status.GlonassUsedMask();
     for (int k = 0; k < 32; ++k) {
-        if (gpsMask & (1u << k)) {
+        if (gpsMask & (1u << k))
             gps.Append(k + 1);
-            UsedSatelliteList.Add(SystemGps, uint8_t(k + 1));
-        }
-        if (glonassMask & (1u << k)) {
+        if (glonassMask & (1u << k))
             glonass.Append(k + 1);
-            UsedSatelliteList.Add(SystemGlonass, uint8_t(k + 1));
-        }
     }
     // The entry count and numbers are signed bytes: a number of 128 or more
     // reads negative and counts as GPS, as the receiver's own program shows it.
@@ -194,20 +188,12 @@ void TSatellitesForm::UpdateBinr2()
     const uint32_t gllRejected = uint32_t(used.GalileoRejectedMask);
     for (int k = 0; k < 32; ++k) {
         const uint32_t bit = 1u << k;
-        // Three systems can report 96 used satellites; the list keeps the
-        // first 64 in this order and drops the rest, the rows show them all.
-        if ((has & Binr2UsedSatellites::HasGpsUsed) && (used.GpsUsedMask & bit)) {
+        if ((has & Binr2UsedSatellites::HasGpsUsed) && (used.GpsUsedMask & bit))
             gps.Append(k + 1);
-            UsedSatelliteList.Add(SystemGps, uint8_t(k + 1));
-        }
-        if ((has & Binr2UsedSatellites::HasGlonassUsed) && (used.GlonassUsedMask & bit)) {
+        if ((has & Binr2UsedSatellites::HasGlonassUsed) && (used.GlonassUsedMask & bit))
             glonass.Append(k + 1);
-            UsedSatelliteList.Add(SystemGlonass, uint8_t(k + 1));
-        }
-        if ((has & Binr2UsedSatellites::HasGalileoUsed) && (gllUsed & bit)) {
+        if ((has & Binr2UsedSatellites::HasGalileoUsed) && (gllUsed & bit))
             gll.Append(k + 1);
-            UsedSatelliteList.Add(SystemGll, uint8_t(k + 1));
-        }
         if ((has & Binr2UsedSatellites::HasGpsRejected) && (used.GpsRejectedMask & bit))
             badGps.Append(k + 1);
         if ((has & Binr2UsedSatellites::HasGlonassRejected) && (used.GlonassRejectedMask & bit))
@@ -224,25 +210,17 @@ void TSatellitesForm::UpdateBinr2()
     PlaceBadLabels(true);
 }
 
-void TSatellitesForm::UpdateNmeaGsa()
+void TSatellitesForm::ShowEpochUsed(const UsedSatelliteList &used)
 {
-    // 1. The first GSA of an epoch shows what the previous epoch collected.
-    if (NewEpoch) {
-        NewEpoch = false;
-        UsedSatelliteList.Sort();
-        SatelliteText gps, glonass;
-        for (const UsedSatellite &s : UsedSatelliteList) {
-            if (s.system == SystemGps)
-                gps.Append(s.number);
-            else if (s.system == SystemGlonass)
-                glonass.Append(s.number);
-        }
-        GPSnumLabel->SetText(gps.Text());
-        GLNnumLabel->SetText(glonass.Text());
-        PlaceBadLabels(false);
-        UsedSatelliteList.Clear();
+    SatelliteText gps, glonass;
+    for (const UsedSatellite &s : used) {
+        if (s.system == SystemGps)
+            gps.Append(s.number);
+        else if (s.system == SystemGlonass)
+            glonass.Append(s.number);
     }
-    // 2. Collect this sentence's satellites.
-    UsedSatelliteList.CollectGsa(decoders_.nmea.GsaTable());
+    GPSnumLabel->SetText(gps.Text());
+    GLNnumLabel->SetText(glonass.Text());
+    PlaceBadLabels(false);
     MarkDirty();
 }

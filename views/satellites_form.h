@@ -3,28 +3,23 @@
 
 #include "fitted_label.h"
 #include "tool_form.h"
+#include "decoders.h"
 #include "used_satellite_list.h"
-#include "windows.h"
 
 class QLabel;
 
 class TSatellitesForm : public ToolForm {
     Q_OBJECT
 public:
-    TSatellitesForm(Windows &windows, const Decoders &decoders);
+    explicit TSatellitesForm(const Decoders &decoders);
 
-    // Greys the status words, empties the six satellite rows and the list.
+    // Greys the status words and empties the six satellite rows.
     void ClearStatus();
+    // The binary solutions' status and satellites, read from the records.
     void UpdateBinr();
     void UpdateBinr2();
-    void UpdateNmeaGsa();
-
-    // The next GSA sentence starts a new list of used satellites.
-    bool NewEpoch = true;
-
-    // The satellites of the solution, (system, number) pairs: the position
-    // window counts them for NMEA, the sky view marks them as used.
-    ::UsedSatelliteList UsedSatelliteList;
+    // NMEA: the used satellites of the last whole epoch, sorted.
+    void ShowEpochUsed(const UsedSatelliteList &used);
 
     // Controls, with the names of the window design.
     QLabel *StaticText1;
@@ -41,6 +36,5 @@ private:
     // of the GLL row, to the right edge of the black label of their row.
     void PlaceBadLabels(bool gll);
 
-    Windows &windows_;
     const Decoders &decoders_;
 };

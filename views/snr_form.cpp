@@ -2,7 +2,6 @@
 
 #include "satellite_table.h"
 #include "toolkit_font.h"
-#include "visual_form.h"
 
 #include <QShowEvent>
 
@@ -26,8 +25,7 @@ QLabel *MakeScaleLabel(QWidget *parent, const QString &text, QPoint at)
 
 } // namespace
 
-TSNRForm::TSNRForm(Windows &windows, const Decoders &)
-    : ToolForm(QSize(836, 94)), windows_(windows)
+TSNRForm::TSNRForm(const ReceiverState &state) : ToolForm(QSize(836, 94)), state_(state)
 {
     MakeTitleStrip("SIGNAL-NOISE RATIO", QRect(2, 2, 831, 17));
     SNRImage = new QLabel(this);
@@ -136,7 +134,8 @@ void TSNRForm::DrawBars()
 {
     barsRequested_ = false;
     DrawGrid();
-    const SatelliteTable &table = windows_.VisualForm->Satellites();
+    // The last complete table: a GSV cycle under way is not shown half.
+    const SkySnapshot &table = state_.Sky();
     int bar = 0;
     for (int k = 0; k < table.count; ++k) {
         const SatelliteEntry &e = table.entries[k];

@@ -4,14 +4,14 @@
 
 #include "offscreen_bitmap.h"
 #include "tool_form.h"
-#include "windows.h"
+#include "receiver_state.h"
 
 #include <QLabel>
 
 class TSNRForm : public ToolForm {
     Q_OBJECT
 public:
-    TSNRForm(Windows &windows, const Decoders &decoders);
+    explicit TSNRForm(const ReceiverState &state);
 
     void FormShow();
     // Clears the picture to the empty scale and shows it.
@@ -37,7 +37,7 @@ protected:
 private:
     void ShowPicture();
 
-    Windows &windows_;
+    const ReceiverState &state_;
     OffscreenBitmap picture_;
     bool barsRequested_ = false;
 };

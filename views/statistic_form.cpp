@@ -1,16 +1,15 @@
 #include "statistic_form.h"
 
+#include "accuracy_texts.h"
 #include "coord_time_text.h"
-#include "decoders.h"
 #include "nmea_fields.h"
 #include "toolkit_font.h"
 
-#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr int LabelHeight = 13;
 
 const char *const StartLatitude = "00\xB0" "00.00000N";
@@ -62,16 +61,6 @@ MaskedEdit *MakeDopEdit(QWidget *parent, const char *name, const QRect &box)
     return edit;
 }
 
-// "%.3lf" up to 999.99, else (also for a value that is no number) "******".
-QString RmsText(double metres)
-{
-    if (!(metres <= 999.99))
-        return QStringLiteral("******");
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3lf", metres);
-    return QString::fromLatin1(text);
-}
-
 QString HeightText(double metres)
 {
     char text[64];
@@ -81,7 +70,7 @@ QString HeightText(double metres)
 
 } // namespace
 
-TStatisticForm::TStatisticForm(const Decoders &decoders) : ToolForm(QSize(421, 60)), decoders_(decoders)
+TStatisticForm::TStatisticForm(AccuracyTracker &tracker) : ToolForm(QSize(421, 60)), tracker_(tracker)
 {
     StaticText1 = MakeTitleStrip("STATISTIC", QRect(2, 2, 416, 17));
 
@@ -113,30 +102,33 @@ TStatisticForm::TStatisticForm(const Decoders &decoders) : ToolForm(QSize(421, 6
     ObsCheckBox = MakeCheckBox(this, "ObsCheckBox", "OBS:", QRect(358, 32, 58, 13), true);
     _3DCheckBox = MakeCheckBox(this, "_3DCheckBox", "3D:", QRect(358, 44, 58, 13), false);
 
-    // The limits are read when typed, not for every solution.
-    for (MaskedEdit *edit : {HDOPEdit, VDOPEdit})
-        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
-            (edit == HDOPEdit ? hdopLimit_ : vdopLimit_) = ReadLimit(edit);
-        });
+    // The filters are read when changed, not for every solution.
+    SolutionFilters &filters = tracker_.filters;
+    connect(HDOPEdit, &QLineEdit::textChanged, this, [this, &filters] { filters.maxHdop = ReadLimit(HDOPEdit); });
+    connect(VDOPEdit, &QLineEdit::textChanged, this, [this, &filters] { filters.maxVdop = ReadLimit(VDOPEdit); });
+    connect(DiffCheckBox, &QCheckBox::toggled, this, [&filters](bool on) { filters.differentialOnly = on; });
+    connect(ObsCheckBox, &QCheckBox::toggled, this, [&filters](bool on) { filters.measuredOnly = on; });
+    connect(_3DCheckBox, &QCheckBox::toggled, this, [&filters](bool on) { filters.threeDOnly = on; });
+    filters = {ReadLimit(HDOPEdit), ReadLimit(VDOPEdit), DiffCheckBox->isChecked(), ObsCheckBox->isChecked(),
+               _3DCheckBox->isChecked()};
 }
 
-// A text that is not a whole number (blanks left by the mask) is read up to
-// its first character that does not belong to a number; no digits read as 0.
-TStatisticForm::DopLimit TStatisticForm::ReadLimit(const MaskedEdit *edit)
+// "0.0" sets no limit. Another text that is not a whole number (blanks left
+// by the mask) is read up to its first character that does not belong to a
+// number; with no digits it is a limit that only a dilution of 0 passes.
+float TStatisticForm::ReadLimit(const MaskedEdit *edit)
 {
     const QString text = edit->Text();
     if (text == QLatin1String("0.0"))
-        return {};
+        return 0;
     const QByteArray latin = text.trimmed().toLatin1();
-    return {true, float(LeadingDecimal(std::string_view(latin.constData(), size_t(latin.size()))))};
+    const float limit = float(LeadingDecimal(std::string_view(latin.constData(), size_t(latin.size()))));
+    return limit > 0 ? limit : std::numeric_limits<float>::denorm_min();
 }
 
 void TStatisticForm::ResetStatistics()
 {
-    statistics_.Reset();
-    shownCount_ = 0;
-    allCount_ = 0;
-    anomalyCount_ = 0;
+    tracker_.Reset();
     LabelsChanged();
     RepaintIfPending();
 }
@@ -152,114 +144,27 @@ void TStatisticForm::Compose()
     if (!labelsStale_)
         return;
     labelsStale_ = false;
-    if (shownCount_ == 0) {
+    const PositionFigures &figures = tracker_.Figures();
+    if (tracker_.Accepted() == 0) {
         LatLabel->setText(QString::fromLatin1(StartLatitude));
         LonLabel->setText(QString::fromLatin1(StartLongitude));
         AltLabel->setText(QString::fromLatin1(StartHeight));
-        for (QLabel *rms : {rms2DLabel, rmsHLabel, rmsVLabel})
-            rms->setText(QString::fromLatin1(StartRms));
     } else {
-        rms2DLabel->setText(RmsText(figures_.rms2D));
-        rmsHLabel->setText(RmsText(figures_.rmsH));
-        rmsVLabel->setText(RmsText(figures_.rmsV));
-        LatLabel->setText(QString::fromLatin1(LatitudeText(figures_.meanLatitude).c_str()));
-        LonLabel->setText(QString::fromLatin1(LongitudeText(figures_.meanLongitude).c_str()));
-        AltLabel->setText(HeightText(figures_.meanHeight));
+        LatLabel->setText(QString::fromLatin1(LatitudeText(figures.meanLatitude).c_str()));
+        LonLabel->setText(QString::fromLatin1(LongitudeText(figures.meanLongitude).c_str()));
+        AltLabel->setText(HeightText(figures.meanHeight));
     }
-    NLabel->setText(QString::number(shownCount_));
-    NallLabel->setText(QString::number(allCount_));
-    NanomLabel->setText(QString::number(anomalyCount_));
+    rms2DLabel->setText(RmsFigureText(tracker_, &PositionFigures::rms2D));
+    rmsHLabel->setText(RmsFigureText(tracker_, &PositionFigures::rmsH));
+    rmsVLabel->setText(RmsFigureText(tracker_, &PositionFigures::rmsV));
+    NLabel->setText(QString::number(tracker_.Accepted()));
+    NallLabel->setText(QString::number(tracker_.All()));
+    NanomLabel->setText(QString::number(tracker_.Anomalies()));
 }
 
-void TStatisticForm::Accept(double latitude, double longitude, double height, double speed)
+void TStatisticForm::Take(const Solution &solution)
 {
-    figures_ = statistics_.Add(latitude, longitude, height, speed);
-    shownCount_ = figures_.count;
-}
-
-void TStatisticForm::CountSolution(bool anomaly)
-{
-    if (anomaly)
-        ++anomalyCount_;
-    ++allCount_;
+    if (tracker_.Take(solution))
+        emit SolutionAccepted(solution);
     LabelsChanged();
-}
-
-void TStatisticForm::UpdateBinr()
-{
-    const BinrPvtVector &pvt = decoders_.binr.PvtVector();
-    const BinrDopAndCounts &dop = decoders_.binr.DopAndCounts();
-    const uint8_t status = pvt.NavStatus();
-    const bool accepted = (status & 0x01) && hdopLimit_.Passes(dop.Hdop()) && vdopLimit_.Passes(dop.Vdop()) &&
-                          !(DiffCheckBox->isChecked() && !(status & 0x08)) &&
-                          !(_3DCheckBox->isChecked() && (status & 0x22));
-    if (accepted) {
-        const double vn = pvt.VelocityNorth();
-        const double ve = pvt.VelocityEast();
-        Accept(pvt.Latitude(), pvt.Longitude(), pvt.Height(), std::sqrt(vn * vn + ve * ve));
-        emit SolutionAccepted(Protocol::Binr);
-    }
-    CountSolution(decoders_.binr.SolutionStatus().StatusFlags() & 0x80);
-}
-
-void TStatisticForm::UpdateBinr2()
-{
-    const Binr2Pvt &pvt = decoders_.binr2.Pvt();
-    const uint32_t status = pvt.StatusFlags();
-    // The dilutions come in tenths.
-    auto passes = [](const DopLimit &filter, uint8_t tenths) {
-        return !filter.limited || tenths <= 10.0 * filter.limit;
-    };
-    const bool accepted = (status & 0x01) && passes(hdopLimit_, pvt.Hdop()) && passes(vdopLimit_, pvt.Vdop()) &&
-                          !(DiffCheckBox->isChecked() && !(status & 0x08)) &&
-                          !(_3DCheckBox->isChecked() && (status & 0x06));
-    if (accepted) {
-        const double vn = 0.01 * pvt.VelocityNorth();
-        const double ve = 0.01 * pvt.VelocityEast();
-        const float speed = float(std::sqrt(vn * vn + ve * ve));
-        Accept(pvt.Latitude() * 1e-7 * Pi * (1.0 / 180), pvt.Longitude() * 1e-7 * Pi * (1.0 / 180),
-               pvt.Height() * 0.01, speed);
-        emit SolutionAccepted(Protocol::Binr2);
-    }
-    CountSolution(status & 0x80);
-}
-
-void TStatisticForm::UpdateNmea()
-{
-    const NmeaReader &reader = decoders_.nmea;
-    const NmeaSentenceTable &gga = reader.GgaTable();
-    const NmeaSentenceTable &gsa = reader.GsaTable();
-    const NmeaSentenceTable &rmc = reader.RmcTable();
-    const NmeaSentenceTable &gns = reader.GnsTable();
-
-    int32_t quality = LeadingInteger(Field(gga, 6));
-    const int32_t fixMode = LeadingInteger(Field(gsa, 2));
-    float hdop = float(LeadingDecimal(Field(gga, 8)));
-    const float vdop = float(LeadingDecimal(Field(gsa, gsa.count - 1)));
-    if (reader.GnsCount() != 0) {
-        const std::string_view mode = Field(gns, 6);
-        auto either = [&](char c) { return (mode.size() > 0 && mode[0] == c) || (mode.size() > 1 && mode[1] == c); };
-        quality = either('D') ? 2 : either('A') ? 1 : 0;
-        hdop = float(LeadingDecimal(Field(gns, 8)));
-    } else if (reader.GgaCount() == 0) {
-        const std::string_view status = Field(rmc, 2);
-        quality = (!status.empty() && status[0] == 'V') ? 0 : 1;
-        hdop = float(LeadingDecimal(Field(gsa, gsa.count - 2)));
-    }
-
-    const bool differential = quality == 2 || quality == 4 || quality == 5;
-    const bool accepted = quality != 0 && hdopLimit_.Passes(hdop) && vdopLimit_.Passes(vdop) &&
-                          !(DiffCheckBox->isChecked() && !differential) &&
-                          !(ObsCheckBox->isChecked() && quality >= 6) && !(_3DCheckBox->isChecked() && fixMode == 2);
-    if (accepted) {
-        const double speed = LeadingDecimal(Field(rmc, 7)) * 1.852 * (1 / 3.6);
-        const NmeaSentenceTable &fix = reader.GnsCount() != 0 ? gns : reader.GgaCount() != 0 ? gga : rmc;
-        const int shift = &fix == &rmc ? 1 : 0; // RMC's position fields lie one further
-        const double latitude = NmeaAngle(Field(fix, 2 + shift), 2, Field(fix, 3 + shift), 'S');
-        const double longitude = NmeaAngle(Field(fix, 4 + shift), 3, Field(fix, 5 + shift), 'W');
-        const double height = &fix == &rmc ? 0 : LeadingDecimal(Field(fix, 9));
-        Accept(latitude, longitude, height, speed);
-        emit SolutionAccepted(Protocol::Nmea);
-    }
-    CountSolution(false);
 }

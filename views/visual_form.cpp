@@ -1,15 +1,11 @@
 #include "visual_form.h"
 
-#include "decoders.h"
+#include "accuracy_texts.h"
 #include "recorder.h"
 #include "version.h"
 #include "modal_window.h"
 #include "nmea_fields.h"
-#include "options_form.h"
 #include "point_cycle.h"
-#include "position_form.h"
-#include "satellites_form.h"
-#include "statistic_form.h"
 #include "visual_logo.h"
 
 #include <QClipboard>
@@ -21,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 namespace {
@@ -35,21 +32,10 @@ const QColor Fuchsia(255, 0, 255);
 const QColor Grey(128, 128, 128);
 const QChar Degree(0xB0);
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr double Pi = std::numbers::pi;
 constexpr double DegreesToRadians = Pi / 180;
-constexpr double SemiMajorAxis = 6378137;                 // a, metres
-constexpr double MeridianRadiusAtEquator = 6335439.327293721; // a(1 - e2), metres
-constexpr double EccentricitySquared = 0.00669437999;
 constexpr int LabelHeight = 13;
 
-double WrapLongitude(double radians)
-{
-    if (radians > Pi)
-        radians -= 2 * Pi;
-    if (radians < -Pi)
-        radians += 2 * Pi;
-    return radians;
-}
 
 // Pixels further off than this are far outside the picture; they are held
 // here so that the conversion to int stays defined.
@@ -166,8 +152,8 @@ QString TVisualForm::RingLabel(double metres)
     return Latin1(text);
 }
 
-TVisualForm::TVisualForm(Windows &windows, const Decoders &decoders, Recorder &recorder)
-    : ToolForm(QSize(415, 323)), windows_(windows), decoders_(decoders), recorder_(recorder)
+TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const AccuracyTracker &accuracy)
+    : ToolForm(QSize(415, 323)), recorder_(recorder), state_(state), accuracy_(accuracy)
 {
     MakeTitleStrip("VISUAL", QRect(4, 2, 407, 17));
     Image = new QLabel(this);
@@ -375,7 +361,6 @@ void TVisualForm::ResetPlot()
     previousMark_.reset();
     densityGrid_.fill(GridStart);
     emit PlotCleared();
-    satellites_.count = 0;
 }
 
 void TVisualForm::DrawRingLabels()
@@ -394,8 +379,9 @@ PlotPosition TVisualForm::PositionToPixel(double latitude, double longitude) con
     const int w = plotPicture_.Width();
     const int h = plotPicture_.Height();
     PlotPosition at;
-    at.north = (latitude - Reference.latitude) * MeridianRadiusAtEquator;
-    at.east = std::cos(latitude) * SemiMajorAxis * WrapLongitude(longitude - Reference.longitude);
+    const LocalOffset offset = LocalOffsetFrom(Reference, {latitude, longitude, 0});
+    at.north = offset.north;
+    at.east = offset.east;
     at.x = PixelOf(at.east * scale_ + w / 2);
     at.y = PixelOf(-at.north * scale_ + h / 2);
     return at;
@@ -423,16 +409,8 @@ void TVisualForm::DrawMark(int x, int y, bool red)
 
 void TVisualForm::PlotCurrentPoint()
 {
-    // The mean's offsets use the radii of curvature at the reference point.
-    const PositionFigures &mean = windows_.StatisticForm->Figures();
-    const double b0 = Reference.latitude;
-    const double sinB0 = std::sin(b0);
-    const double w0 = std::sqrt(1 - EccentricitySquared * sinB0 * sinB0);
-    const double rn0 = MeridianRadiusAtEquator / (w0 * w0 * w0) + Reference.height;
-    const double re0 = std::cos(b0) * (SemiMajorAxis / w0 + Reference.height);
-    meanOffsets_.north = (mean.meanLatitude - b0) * rn0;
-    meanOffsets_.east = WrapLongitude(mean.meanLongitude - Reference.longitude) * re0;
-    meanOffsets_.up = mean.meanHeight - Reference.height;
+    const PositionFigures &mean = accuracy_.Figures();
+    meanOffsets_ = LocalOffsetFrom(Reference, {mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
 
     if (previousMark_)
         DrawMark(previousMark_->x(), previousMark_->y(), false);
@@ -462,54 +440,15 @@ void TVisualForm::TakeCurrentPoint(double latitude, double longitude, double hei
     PlotCurrentPoint();
 }
 
-void TVisualForm::TakeVelocity(float north, float east)
+void TVisualForm::Plot(const Solution &solution)
 {
-    if (COGCheckBox->isChecked()) {
-        if (north == 0 && east == 0) {
-            course_ = 0;
-        } else {
-            course_ = float(std::atan2(double(east), double(north)) * 180 / Pi);
-            if (course_ < 0)
-                course_ += 360;
-        }
-    }
-    if (SOGCheckBox->isChecked())
-        speed_ = float(std::sqrt(double(north) * north + double(east) * east));
-}
-
-void TVisualForm::PlotBinr()
-{
-    const BinrPvtVector &pvt = decoders_.binr.PvtVector();
-    TakeVelocity(float(pvt.VelocityNorth()), float(pvt.VelocityEast()));
-    TakeCurrentPoint(pvt.Latitude(), pvt.Longitude(), pvt.Height());
-}
-
-void TVisualForm::PlotBinr2()
-{
-    const Binr2Pvt &pvt = decoders_.binr2.Pvt();
-    TakeVelocity(float(pvt.VelocityNorth() * 0.01), float(pvt.VelocityEast() * 0.01));
-    TakeCurrentPoint(pvt.Latitude() * 1e-7 * Pi * (1.0 / 180), pvt.Longitude() * 1e-7 * Pi * (1.0 / 180),
-                     pvt.Height() * 0.01);
-}
-
-void TVisualForm::PlotNmea()
-{
-    const NmeaReader &reader = decoders_.nmea;
-    const NmeaSentenceTable &rmc = reader.RmcTable();
-    const bool gns = reader.GnsCount() != 0;
-    const NmeaSentenceTable &fix = gns ? reader.GnsTable() : reader.GgaCount() != 0 ? reader.GgaTable() : rmc;
-    const int shift = &fix == &rmc ? 1 : 0; // RMC's position fields lie one further
-    // GNS minutes are read from eight characters, the others' whole.
-    const size_t minutes = gns ? 8 : std::string_view::npos;
-    const double latitude = NmeaAngle(Field(fix, 2 + shift), 2, Field(fix, 3 + shift), 'S', minutes);
-    const double longitude = NmeaAngle(Field(fix, 4 + shift), 3, Field(fix, 5 + shift), 'W', minutes);
-    const double height = &fix == &rmc ? 0 : LeadingDecimal(Field(fix, 9));
     if (COGCheckBox->isChecked())
-        course_ = float(LeadingDecimal(Field(rmc, 8)));
-    // Kilometres per hour, where the binary protocols give metres per second.
+        course_ = float(solution.course);
+    // Kilometres per hour for NMEA, where the binary protocols give metres per second.
+    const bool binary = solution.source == SolutionSource::Binr || solution.source == SolutionSource::Binr2;
     if (SOGCheckBox->isChecked())
-        speed_ = float(LeadingDecimal(Field(rmc, 7)) * 1.852);
-    TakeCurrentPoint(latitude, longitude, height);
+        speed_ = float(binary ? solution.speed : solution.speed * 3.6);
+    TakeCurrentPoint(solution.latitude, solution.longitude, solution.height);
 }
 
 void TVisualForm::Compose()
@@ -674,7 +613,7 @@ void TVisualForm::SetCurrentButtonClick(QObject *)
 
 void TVisualForm::SetStatisticButtonClick(QObject *)
 {
-    const PositionFigures &mean = windows_.StatisticForm->Figures();
+    const PositionFigures &mean = accuracy_.Figures();
     Reference = {mean.meanLatitude, mean.meanLongitude, mean.meanHeight};
     ShowReference();
     Redraw();
@@ -687,10 +626,10 @@ void TVisualForm::ImageDblClick(QObject *)
     const int w = Image->width();
     const int h = Image->height();
     const float metresPerPixel = float(radius_ / (w * (1.0f / 6)));
-    const double c = std::cos(Reference.latitude);
-    Reference.latitude += metresPerPixel * double(h / 2 - clickPoint_.y()) / MeridianRadiusAtEquator;
-    Reference.longitude =
-        WrapLongitude(Reference.longitude + metresPerPixel * double(clickPoint_.x() - w / 2) / (c * SemiMajorAxis));
+    const GeodeticPoint centre = PointAtOffset(Reference, metresPerPixel * double(h / 2 - clickPoint_.y()),
+                                               metresPerPixel * double(clickPoint_.x() - w / 2));
+    Reference.latitude = centre.latitude;
+    Reference.longitude = centre.longitude;
     ShowReference();
     Redraw();
 }
@@ -703,10 +642,7 @@ void TVisualForm::ClearButtonClick(QObject *)
 
 void TVisualForm::OptionsItemClick(QObject *)
 {
-    TOptionsForm *options = windows_.OptionsForm;
-    const QPoint centre = mapToGlobal(Image->geometry().center());
-    options->move(centre.x() - options->width() / 2, centre.y() - options->height() / 2);
-    ShowModal(options);
+    emit OptionsRequested(mapToGlobal(Image->geometry().center()));
 }
 
 // --- Clipboard report ---------------------------------------------------------
@@ -714,7 +650,6 @@ void TVisualForm::OptionsItemClick(QObject *)
 QImage TVisualForm::ReportPicture()
 {
     // The texts are those on screen, brought up to date first.
-    windows_.StatisticForm->RepaintIfPending();
     RepaintIfPending();
 
     const int w = plotPicture_.Width();
@@ -738,20 +673,21 @@ QImage TVisualForm::ReportPicture()
     report.TextOut(w / 2 - 40, 0, "TALVENOR " + QString::fromLatin1(ReadVersionText()));
 
     report.SetFontColor(Qt::black);
-    const TStatisticForm &statistic = *windows_.StatisticForm;
+    const Solution &newest = state_.Newest();
+    const QString date = newest.source == SolutionSource::None ? "00.00.00" : newest.time.dateText.c_str();
     const int column = ReportWidth - 110;
     report.TextOut(ReportWidth - 136, 0, "File:  " + recorder_.FileName());
     const QString lines[] = {
         "Dev:  " + recorder_.DeviceText(),
-        "Date: " + windows_.PositionForm->DateLabel->text(),
+        "Date: " + date,
         "B: " + LatEdit->Text(),
         "L: " + LonEdit->Text(),
         "H: " + AltEdit->Text() + " m",
-        "N: " + statistic.NLabel->text(),
-        "Nanom: " + statistic.NanomLabel->text(),
-        "rms2D: " + statistic.rms2DLabel->text() + " m",
-        "rmsH: " + statistic.rmsHLabel->text() + " m",
-        "rmsV: " + statistic.rmsVLabel->text() + " m/s",
+        "N: " + QString::number(accuracy_.Accepted()),
+        "Nanom: " + QString::number(accuracy_.Anomalies()),
+        "rms2D: " + RmsFigureText(accuracy_, &PositionFigures::rms2D) + " m",
+        "rmsH: " + RmsFigureText(accuracy_, &PositionFigures::rmsH) + " m",
+        "rmsV: " + RmsFigureText(accuracy_, &PositionFigures::rmsV) + " m/s",
         "deltaMb: " + dMbLabel->text(),
         "deltaMl: " + dMlLabel->text(),
         "deltaMh: " + dMhLabel->text(),
@@ -829,33 +765,6 @@ void TVisualForm::ReleaseHistory()
     History.Release();
 }
 
-UsedSatellitesView TVisualForm::UsedSatellites() const
-{
-    return windows_.SatellitesForm->UsedSatelliteList.View();
-}
-
-void TVisualForm::UpdateSatellitesGsv(const NmeaSentenceTable &sentence)
-{
-    const GsvTalker talker = GsvTalkerOf(sentence);
-    if (gsv_.FinishCycle(talker, satellites_, sky_, barsWanted_))
-        emit SatellitesChanged();
-    gsv_.Take(sentence, talker, decoders_.nmea.GlgsvCount() != 0, satellites_, UsedSatellites());
-}
-
-void TVisualForm::UpdateSatellitesBinr()
-{
-    FillFromBinr(satellites_, decoders_.binr.SatelliteList(), UsedSatellites());
-    emit SatellitesChanged();
-    sky_ = satellites_;
-}
-
-void TVisualForm::UpdateSatellitesBinr2()
-{
-    FillFromBinr2(satellites_, decoders_.binr2.SatelliteList(), UsedSatellites());
-    emit SatellitesChanged();
-    sky_ = satellites_;
-}
-
 void TVisualForm::DrawSky()
 {
     OffscreenBitmap &s = skyPicture_;
@@ -874,9 +783,10 @@ void TVisualForm::DrawSky()
     s.TextOut(w / 8, h / 8, QString("0") + Degree);
     s.TextOut(2 * w / 8 - 1, 2 * h / 8 - 1, QString("30") + Degree);
     s.TextOut(3 * w / 8 - 3, 3 * h / 8 - 3, QString("60") + Degree);
-    for (int k = 0; k < sky_.count; ++k)
-        if (sky_.entries[k].system != SystemNone)
-            DrawSatellite(sky_.entries[k]);
+    const SkySnapshot &sky = state_.Sky();
+    for (int k = 0; k < sky.count; ++k)
+        if (sky.entries[k].system != SystemNone)
+            DrawSatellite(sky.entries[k]);
 }
 
 // Elevation 90 is the centre, 0 the outer ring; north up, east right.

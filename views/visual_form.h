@@ -2,15 +2,16 @@
 // The plot of accepted solutions around the reference point, with the sky
 // view of the satellites in view.
 
+#include "accuracy_tracker.h"
 #include "flat_speed_button.h"
+#include "local_offset.h"
 #include "masked_edit.h"
 #include "offscreen_bitmap.h"
 #include "point_history.h"
-#include "satellite_table.h"
+#include "receiver_state.h"
 #include "tool_form.h"
 #include "toolkit_font.h"
 #include "up_down_control.h"
-#include "windows.h"
 
 class Recorder;
 
@@ -24,15 +25,10 @@ class Recorder;
 #include <cstdint>
 #include <optional>
 
-struct NmeaSentenceTable;
 class TPointCycle;
 
 // The plot's reference point: radians and metres.
-struct ReferencePoint {
-    double latitude = 0;
-    double longitude = 0;
-    double height = 0;
-};
+using ReferencePoint = GeodeticPoint;
 
 // Where a position lies from the reference point: metres north and east,
 // and the pixel of the plot.
@@ -57,7 +53,7 @@ public:
     static constexpr int ReportWidth = 409;
     static constexpr int ReportHeight = 295;
 
-    TVisualForm(Windows &windows, const Decoders &decoders, Recorder &recorder);
+    TVisualForm(Recorder &recorder, const ReceiverState &state, const AccuracyTracker &accuracy);
     ~TVisualForm() override;
 
     void FormShow();
@@ -66,21 +62,14 @@ public:
     // (after each position message) the image is composed at the next
     // repaint, once however many messages came in between.
     void SatCheckBoxClick(QObject *sender);
-    // Rebuild the satellite table; the sky view shows the result at the
-    // next SatCheckBoxClick.
-    void UpdateSatellitesGsv(const NmeaSentenceTable &sentence);
-    void UpdateSatellitesBinr();
-    void UpdateSatellitesBinr2();
     // Clears the plot to the background with rings, axes and labels.
     void ResetPlot();
     // Draws the sky snapshot over the plot, on the sky picture.
     void DrawSky();
 
-    // The newest accepted solution of one protocol becomes the current
-    // point, is stored in the history and plotted.
-    void PlotBinr();
-    void PlotBinr2();
-    void PlotNmea();
+    // An accepted solution becomes the current point, is stored in the
+    // history and plotted.
+    void Plot(const Solution &solution);
     // The current point in red, the previous one grey, the offset labels.
     void PlotCurrentPoint();
     // One stored point as a grey mark.
@@ -118,12 +107,8 @@ public:
     bool Replotting() const { return replotting_; }
     // Ends a replot under way and drops the history's buffer: at exit.
     void ReleaseHistory();
-    // Whether the signal-to-noise bars are shown: they want the satellites
-    // of a finished cycle sorted.
-    void SetBarsWanted(bool wanted) { barsWanted_ = wanted; }
 
-    const SatelliteTable &Satellites() const { return satellites_; }
-    const SkySnapshot &Sky() const { return sky_; }
+
     const OffscreenBitmap &PlotPicture() const { return plotPicture_; }
     uint8_t Density(int x, int y) const { return densityGrid_[size_t(x) * GridSize + size_t(y)]; }
     float Radius() const { return radius_; }
@@ -154,8 +139,8 @@ signals:
     void PointPlotted(double belowReference);
     // The plot was cleared: the height profile starts afresh too.
     void PlotCleared();
-    // The satellite table changed: the bars show it.
-    void SatellitesChanged();
+    // "Options..." was chosen: the options window goes there (screen pixels).
+    void OptionsRequested(QPoint centre);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -170,9 +155,6 @@ private:
     // The 12 pixels of a round dot, red or the grey of its density cell.
     void DrawMark(int x, int y, bool red);
     void DrawNeedle(int r1, int r2, double theta, double width, const QColor &outline, const QColor &fill);
-    // Course (degrees) and speed (m/s) of the binary protocols' velocity,
-    // each only while its needle is on.
-    void TakeVelocity(float north, float east);
     // Stores the current point and plots it.
     void TakeCurrentPoint(double latitude, double longitude, double height);
     // ResetPlot and replot, after a change of scale or reference.
@@ -181,19 +163,12 @@ private:
     void DrawSatellite(const SatelliteEntry &satellite);
     void ColourSystemBoxes(bool bright);
     void ShowPicture(const OffscreenBitmap &picture);
-    // The satellites window's list of the solution's satellites, which
-    // marks the table's entries as used.
-    UsedSatellitesView UsedSatellites() const;
-
-    Windows &windows_;
-    const Decoders &decoders_;
     Recorder &recorder_;
+    const ReceiverState &state_;
+    const AccuracyTracker &accuracy_;
     OffscreenBitmap plotPicture_;
     OffscreenBitmap skyPicture_;
     OffscreenBitmap overlayPicture_;
-    SatelliteTable satellites_;
-    SkySnapshot sky_;
-    GsvGathering gsv_;
     int boxesBright_ = -1; // the colouring the system boxes have, -1 none yet
     float radius_ = 0;
     float scale_ = 0;
@@ -204,12 +179,9 @@ private:
     QPoint clickPoint_;
     bool hasCurrent_ = false; // a solution has been plotted since start
     // Offsets of the current point and of the statistics mean, metres.
-    struct Offsets {
-        double north = 0, east = 0, up = 0;
-    } offsets_, meanOffsets_;
+    LocalOffset offsets_, meanOffsets_;
     bool labelsStale_ = false;
     bool imageRequested_ = false;
     TPointCycle *pointCycle_ = nullptr;
     bool replotting_ = false;
-    bool barsWanted_ = false;
 };

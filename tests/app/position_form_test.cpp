@@ -6,8 +6,8 @@
 #include "frame_encoders.h"
 #include "position_form.h"
 #include "program_fixture.h"
-#include "satellites_form.h"
-#include "statistic_form.h"
+#include "receiver_state.h"
+#include "recorder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -45,20 +45,12 @@ class PositionForm : public testing::Test {
 protected:
     std::unique_ptr<Decoders> decoders = std::make_unique<Decoders>();
     std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>(*decoders);
-    Windows windows;
-    std::unique_ptr<TStatisticForm> statistic;
-    std::unique_ptr<TSatellitesForm> satellites;
-    std::unique_ptr<TPositionForm> position;
+    ReceiverState state; // collects the used satellites of GSA sentences
+    SolutionFilters filters{.measuredOnly = true};
+    std::unique_ptr<TPositionForm> position = std::make_unique<TPositionForm>(*recorder, filters);
 
-    void SetUp() override
-    {
-        statistic = std::make_unique<TStatisticForm>(*decoders);
-        satellites = std::make_unique<TSatellitesForm>(windows, *decoders);
-        position = std::make_unique<TPositionForm>(windows, *decoders, *recorder);
-        windows.StatisticForm = statistic.get();
-        windows.SatellitesForm = satellites.get();
-        windows.PositionForm = position.get();
-    }
+    // The solution of the kept sentences as they are now.
+    void ShowNmea() { position->Show(SolutionFromNmea(decoders->nmea, state.Used())); }
 
     // A valid 3D BINR solution, for tests to change.
     static BinrPvtVector Pvt()
@@ -80,7 +72,7 @@ protected:
         AppendFrame(bytes, dop);
         AppendFrame(bytes, pvt);
         Push(decoders->binr, bytes);
-        position->UpdateBinr();
+        position->Show(SolutionFromBinr(decoders->binr));
     }
 
     static Binr2Pvt Pvt2()
@@ -100,7 +92,7 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, pvt);
         Push(decoders->binr2, bytes);
-        position->UpdateBinr2();
+        position->Show(SolutionFromBinr2(decoders->binr2));
     }
 
     void Nmea(const std::string &sentence)
@@ -111,18 +103,7 @@ protected:
             if (const int r = decoders->nmea.PushByte(uint8_t(c)); r != 0)
                 kind = r;
         ASSERT_GT(kind, 0) << sentence;
-    }
-
-    // The statistics window's OBS check box, made when that window has none yet.
-    QCheckBox *ObsCheckBox()
-    {
-        auto *box = statistic->findChild<QCheckBox *>("ObsCheckBox");
-        if (box == nullptr) {
-            box = new QCheckBox(statistic.get());
-            box->setObjectName("ObsCheckBox");
-            box->setChecked(true);
-        }
-        return box;
+        state.TakeNmea(decoders->nmea, kind);
     }
 };
 
@@ -170,7 +151,7 @@ TEST_F(PositionForm, StartTextsFitTheirDesignedWidths)
     // No two labels of a row overlap, with the longest status words too.
     for (const char *quality : {"2", "4", "5", "3"}) {
         Nmea(std::string("$GPGGA,123456.00,5546.12345,S,03732.50000,W,") + quality + ",08,0.9,-152.37,M,14.0,M,,");
-        position->UpdateNmea();
+        ShowNmea();
         const auto labels = position->findChildren<QLabel *>();
         for (const QLabel *a : labels)
             for (const QLabel *b : labels)
@@ -476,25 +457,25 @@ TEST_F(PositionForm, Binr2RmsFromTwoAxesInDecimetres)
 TEST_F(PositionForm, NmeaSourcePriorityGnsThenGgaThenRmc)
 {
     Nmea("$GPRMC,010203.00,A,5546.12345,N,03732.50000,E,10.0,123.4,230394,,,A");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->UTCLabel), "01:02:03");
     EXPECT_EQ(Text(position->AltLabel), "+0000.00");
 
     Nmea("$GPGGA,040506.00,5500.00000,N,03700.00000,E,1,08,0.9,152.37,M,14.0,M,,");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->UTCLabel), "04:05:06");
     EXPECT_EQ(Text(position->AltLabel), "+0152.37");
     EXPECT_EQ(Text(position->LatLabel), LatitudeText(55.0 / 180 * pi).view());
 
     Nmea("$GNGNS,070809.00,5400.00000,S,03600.00000,W,AA,12,1.1,-3.5,14.0,,");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->UTCLabel), "07:08:09");
     EXPECT_EQ(Text(position->AltLabel), "-0003.50");
     EXPECT_EQ(Text(position->HDOPLabel), "1.1");
 
     // Once a GNS sentence has been accepted, a newer GGA is not the source.
     Nmea("$GPGGA,101112.00,5500.00000,N,03700.00000,E,1,08,0.9,152.37,M,14.0,M,,");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->UTCLabel), "07:08:09");
     // Date, speed and course always come from RMC.
     EXPECT_EQ(Text(position->DateLabel), "23.03.94");
@@ -505,7 +486,7 @@ TEST_F(PositionForm, NmeaSourcePriorityGnsThenGgaThenRmc)
 TEST_F(PositionForm, NmeaLatitudeAndLongitude)
 {
     Nmea("$GPGGA,123456.00,5546.12345,S,03732.50000,W,1,08,0.9,152.37,M,14.0,M,,");
-    position->UpdateNmea();
+    ShowNmea();
     const double lat = -((46.12345 * (1.0 / 60) + 55) * (1.0 / 180) * pi);
     const double lon = -((32.5 * (1.0 / 60) + 37) * (1.0 / 180) * pi);
     EXPECT_EQ(Text(position->LatLabel), LatitudeText(lat).view());
@@ -514,7 +495,7 @@ TEST_F(PositionForm, NmeaLatitudeAndLongitude)
 
     // Only an exact "S" or "W" turns the sign.
     Nmea("$GPGGA,123456.00,5546.12345,SS,03732.50000,w,1,08,0.9,152.37,M,14.0,M,,");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->LatLabel).back(), 'N');
     EXPECT_EQ(Text(position->LonLabel).back(), 'E');
 }
@@ -522,7 +503,7 @@ TEST_F(PositionForm, NmeaLatitudeAndLongitude)
 TEST_F(PositionForm, NmeaMissingFieldsGiveZerosAndSeparators)
 {
     Nmea("$GPGGA");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->UTCLabel), "::");
     EXPECT_EQ(Text(position->DateLabel), "..");
     EXPECT_EQ(Text(position->LatLabel), LatitudeText(0).view());
@@ -548,7 +529,7 @@ TEST_P(GgaQuality, GivesTheStatus)
     Nmea(std::string("$GPGSA,A,") + c.gsaMode + ",05,12,,,,,,,,,,,1.8,1.0,1.5");
     Nmea(std::string("$GPGGA,123456.00,5546.12345,N,03732.50000,E,") + c.quality + ",08,0.9,152.37,M,14.0,M,,");
     Nmea("$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->StatusLabel), c.text);
     EXPECT_EQ(Ink(position->StatusLabel), c.red ? red : black);
 }
@@ -567,13 +548,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PositionForm, DeadReckoningFollowsTheObsCheckBox)
 {
     Nmea("$GPGGA,123456.00,5546.12345,N,03732.50000,E,6,08,0.9,152.37,M,14.0,M,,");
-    QCheckBox *obs = ObsCheckBox();
-    obs->setChecked(false);
-    position->UpdateNmea();
+    filters.measuredOnly = false;
+    ShowNmea();
     EXPECT_EQ(Text(position->StatusLabel), "DR");
     EXPECT_EQ(Ink(position->StatusLabel), red);
-    obs->setChecked(true);
-    position->UpdateNmea();
+    filters.measuredOnly = true;
+    ShowNmea();
     EXPECT_EQ(Text(position->StatusLabel), "OLD");
     EXPECT_EQ(Ink(position->StatusLabel), red);
 }
@@ -589,7 +569,7 @@ TEST_P(GnsMode, GivesTheState)
 {
     Nmea("$GNGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5");
     Nmea(std::string("$GNGNS,123456.00,5546.12345,N,03732.50000,E,") + GetParam().mode + ",12,1.1,152.37,14.0,,");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->StatusLabel), GetParam().text);
 }
 
@@ -602,13 +582,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, GnsMode,
 TEST_F(PositionForm, NmeaRmcAlone)
 {
     Nmea("$GPRMC,123456.00,V,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,N");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->StatusLabel), "OLD");
     EXPECT_EQ(Text(position->HDOPLabel), "0.0"); // no GSA yet, RMC leaves it
 
     Nmea("$GPGSA,A,2,05,12,,,,,,,,,,,1.8,2.5,3.5");
     Nmea("$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->StatusLabel), "2D");
     EXPECT_EQ(Ink(position->StatusLabel), black);
     EXPECT_EQ(Text(position->AltLabel), "+0000.00");
@@ -617,7 +597,7 @@ TEST_F(PositionForm, NmeaRmcAlone)
     EXPECT_EQ(Text(position->LatLabel), LatitudeText((46.12345 * (1.0 / 60) + 55) * (1.0 / 180) * pi).view());
 
     Nmea("$GPGSA,A,3,05,12,,,,,,,,,,,1.8,2.5,3.5");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->StatusLabel), "3D");
 }
 
@@ -625,18 +605,18 @@ TEST_F(PositionForm, NmeaGsaDilutionsWithLimit999)
 {
     Nmea("$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A");
     Nmea("$GPGSA,A,3,05,12,,,,,,,,,,,1.8,1500,1000");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->HDOPLabel), "****");
     EXPECT_EQ(Text(position->VDOPLabel), "****");
     Nmea("$GPGSA,A,3,05,12,,,,,,,,,,,1.8,999,999.0");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->HDOPLabel), "999.0");
     EXPECT_EQ(Text(position->VDOPLabel), "999.0");
 
     // Once a GGA has been accepted, the GSA never changes HDOPLabel.
     Nmea("$GPGGA,123456.00,5546.12345,N,03732.50000,E,1,08,0.7,152.37,M,14.0,M,,");
     Nmea("$GPGSA,A,3,05,12,,,,,,,,,,,1.8,5.5,6.5");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->HDOPLabel), "0.7");
     EXPECT_EQ(Text(position->VDOPLabel), "6.5");
 }
@@ -649,7 +629,7 @@ TEST_F(PositionForm, NmeaGgaHdopAgainst99_9AsA32BitValue)
     } cases[] = {{"99.8", "99.8"}, {"99.9", "****"}, {"100", "****"}, {"", "0.0"}, {"abc", "0.0"}};
     for (const auto &c : cases) {
         Nmea(std::string("$GPGGA,123456.00,5546.12345,N,03732.50000,E,1,08,") + c.field + ",152.37,M,14.0,M,,");
-        position->UpdateNmea();
+        ShowNmea();
         EXPECT_EQ(Text(position->HDOPLabel), c.text) << c.field;
     }
 }
@@ -657,7 +637,7 @@ TEST_F(PositionForm, NmeaGgaHdopAgainst99_9AsA32BitValue)
 TEST_F(PositionForm, NmeaRmsFromPorzd)
 {
     Nmea("$GPGGA,123456.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->rms2DLabel), "0.0");
     const struct {
         const char *field;
@@ -665,7 +645,7 @@ TEST_F(PositionForm, NmeaRmsFromPorzd)
     } cases[] = {{"999.9", "999.9"}, {"1000.0", "****"}, {"2.54", "2.5"}, {"2.56", "2.6"}, {"", "0.0"}};
     for (const auto &c : cases) {
         Nmea(std::string("$PORZD,A,") + c.field);
-        position->UpdateNmea();
+        ShowNmea();
         EXPECT_EQ(Text(position->rms2DLabel), c.text) << c.field;
     }
 }
@@ -681,35 +661,30 @@ TEST_F(PositionForm, NmeaSpeedFromKnotsAndCourse)
                  {"1000", "5.55", "1852.0 km/h", "005.6 \xB0"}};
     for (const auto &c : cases) {
         Nmea(std::string("$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,") + c.knots + "," + c.course + ",230394,,,A");
-        position->UpdateNmea();
+        ShowNmea();
         EXPECT_EQ(Text(position->SpeedLabel), c.speed) << c.knots;
         EXPECT_EQ(Text(position->CourseLabel), c.courseText) << c.course;
     }
 }
 
-TEST_F(PositionForm, NmeaSatelliteCountsComeFromTheSatellitesWindow)
+TEST_F(PositionForm, NmeaSatelliteCountsComeFromTheGsaSentences)
 {
     Nmea("$GPGGA,123456.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,");
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->GPSLabel), "0");
     EXPECT_EQ(Text(position->GLNLabel), "0");
 
     // Two GSA sentences of one epoch.
-    satellites->NewEpoch = true;
     Nmea("$GPGSA,A,3,05,12,17,,,,,,,,,,1.8,1.0,1.5");
-    satellites->UpdateNmeaGsa();
     Nmea("$GLGSA,A,3,70,65,,,,,,,,,,,1.8,1.0,1.5");
-    satellites->UpdateNmeaGsa();
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->GPSLabel), "3");
     EXPECT_EQ(Text(position->GLNLabel), "2");
-    EXPECT_EQ(position->NmeaGpsCount, 3);
-    EXPECT_EQ(position->NmeaGlonassCount, 2);
     EXPECT_EQ(Text(position->GLLLabel), "0"); // NMEA leaves it
 
-    // A list emptied by ClearStatus gives zeros.
-    satellites->ClearStatus();
-    position->UpdateNmea();
+    // A new stream knows no satellites.
+    state.Reset();
+    ShowNmea();
     EXPECT_EQ(Text(position->GPSLabel), "0");
     EXPECT_EQ(Text(position->GLNLabel), "0");
 }
@@ -717,7 +692,7 @@ TEST_F(PositionForm, NmeaSatelliteCountsComeFromTheSatellitesWindow)
 TEST_F(PositionForm, NmeaUpdateWithoutAnySentence)
 {
     // RMC alone, empty: its status is not "V", so state 1.
-    position->UpdateNmea();
+    ShowNmea();
     EXPECT_EQ(Text(position->UTCLabel), "::");
     EXPECT_EQ(Text(position->StatusLabel), "3D");
     EXPECT_EQ(Ink(position->StatusLabel), black);
@@ -745,7 +720,7 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, pvt);
         Push(program->decoders().binr, bytes);
-        Position().UpdateBinr();
+        Position().Show(SolutionFromBinr(program->decoders().binr));
     }
 
     void Binr2Status(uint8_t status)
@@ -755,7 +730,7 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, pvt);
         Push(program->decoders().binr2, bytes);
-        Position().UpdateBinr2();
+        Position().Show(SolutionFromBinr2(program->decoders().binr2));
     }
 
     void Gga(const char *quality)
@@ -764,7 +739,7 @@ protected:
             std::string("$GPGGA,123456.00,5546.12345,N,03732.50000,E,") + quality + ",08,0.9,152.37,M,14.0,M,,\r\n";
         for (char c : line)
             program->decoders().nmea.PushByte(uint8_t(c));
-        Position().UpdateNmea();
+        Position().Show(SolutionFromNmea(program->decoders().nmea, Rec().State().Used()));
     }
 };
 

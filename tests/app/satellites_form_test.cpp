@@ -38,13 +38,16 @@ Pairs Entries(const UsedSatelliteList &list)
 class SatellitesForm : public testing::Test {
 protected:
     std::unique_ptr<Decoders> decoders = std::make_unique<Decoders>();
-    Windows windows;
-    std::unique_ptr<TSatellitesForm> form;
+    ReceiverState state; // the used satellites, as the recorder keeps them
+    std::unique_ptr<TSatellitesForm> form = std::make_unique<TSatellitesForm>(*decoders);
 
-    void SetUp() override
+    // Each message through the state, as the recorder hands it on.
+    template <typename Decoder, typename Take>
+    void Push(Decoder &decoder, const ByteStream &bytes, Take take)
     {
-        form = std::make_unique<TSatellitesForm>(windows, *decoders);
-        windows.SatellitesForm = form.get();
+        for (uint8_t b : bytes)
+            if (const int r = decoder.PushByte(b) & 0xFF; r > 0)
+                (state.*take)(decoder, r);
     }
 
     std::vector<QLabel *> Words() const
@@ -69,12 +72,13 @@ protected:
                 form->BadGLNnumLabel, form->GLLnumLabel, form->BadGLLnumLabel};
     }
 
+    // A solution status and the position that closes its epoch.
     void Binr(const BinrSolutionStatus &status)
     {
         ByteStream bytes;
         AppendFrame(bytes, status);
-        for (uint8_t b : bytes)
-            decoders->binr.PushByte(b);
+        AppendFrame(bytes, BinrPvtVector());
+        Push(decoders->binr, bytes, &ReceiverState::TakeBinr);
         form->UpdateBinr();
     }
 
@@ -85,24 +89,19 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, used);
         AppendFrame(bytes, pvt);
-        for (uint8_t b : bytes)
-            decoders->binr2.PushByte(b);
+        Push(decoders->binr2, bytes, &ReceiverState::TakeBinr2);
         form->UpdateBinr2();
     }
 
-    // One sentence through the reader, handed on as the receive dispatch
-    // does: GSA sentences to UpdateNmeaGsa, all others set NewEpoch.
+    // One sentence through the reader and the state; the end of an epoch's
+    // GSA sentences is shown, as the receive dispatch shows it.
     void Nmea(const std::string &sentence)
     {
         const std::string line = sentence + "\r\n";
         for (char c : line) {
             const int r = decoders->nmea.PushByte(uint8_t(c));
-            if (r <= 0)
-                continue;
-            if (r == NmeaGsa)
-                form->UpdateNmeaGsa();
-            else
-                form->NewEpoch = true;
+            if (r > 0 && (state.TakeNmea(decoders->nmea, r) & ReceiverState::UsedEpochEnded))
+                form->ShowEpochUsed(state.EpochUsed());
         }
     }
 
@@ -166,8 +165,6 @@ TEST_F(SatellitesForm, Layout)
         EXPECT_EQ(found->x(), 8);
         EXPECT_FALSE(found->font().bold());
     }
-    EXPECT_TRUE(form->NewEpoch);
-    EXPECT_EQ(form->UsedSatelliteList.Count(), 0);
 }
 
 // The darkest grey level that a label draws.
@@ -275,7 +272,7 @@ TEST_F(SatellitesForm, BinrUsedRowsAndList)
     EXPECT_EQ(Text(form->GPSnumLabel), "01 03 ");
     EXPECT_EQ(Text(form->GLNnumLabel), "02 ");
     EXPECT_EQ(Text(form->GLLnumLabel), "");
-    EXPECT_EQ(Entries(form->UsedSatelliteList), (Pairs{{1, 1}, {2, 2}, {1, 3}}));
+    EXPECT_EQ(Entries(state.Used()), (Pairs{{1, 1}, {2, 2}, {1, 3}}));
     ExpectRedPlaced(false);
 }
 
@@ -318,9 +315,9 @@ TEST_F(SatellitesForm, BinrAllSixtyFourUsedFillTheList)
     status.SetGpsUsedMask(0xFFFFFFFF);
     status.SetGlonassUsedMask(0xFFFFFFFF);
     Binr(status);
-    EXPECT_EQ(form->UsedSatelliteList.Count(), 64);
-    EXPECT_EQ(form->UsedSatelliteList[63].system, SystemGlonass);
-    EXPECT_EQ(form->UsedSatelliteList[63].number, 32);
+    EXPECT_EQ(state.Used().Count(), 64);
+    EXPECT_EQ(state.Used()[63].system, SystemGlonass);
+    EXPECT_EQ(state.Used()[63].number, 32);
     EXPECT_EQ(form->GPSnumLabel->text().size(), 96);
 }
 
@@ -353,7 +350,7 @@ TEST_F(SatellitesForm, BinrReadsTheLastSolutionStatus)
     EXPECT_EQ(Text(form->GPSnumLabel), "01 ");
     form->UpdateBinr(); // again, with the same record
     EXPECT_EQ(Text(form->GPSnumLabel), "01 ");
-    EXPECT_EQ(form->UsedSatelliteList.Count(), 1);
+    EXPECT_EQ(state.Used().Count(), 1);
 }
 
 // --- BINR2 rows -------------------------------------------------------------------
@@ -373,7 +370,7 @@ TEST_F(SatellitesForm, Binr2ReadsOnlyTheMasksItsFlagsAnnounce)
     EXPECT_EQ(Text(form->GPSnumLabel), "01 03 ");
     EXPECT_EQ(Text(form->GLNnumLabel), "");
     EXPECT_EQ(Text(form->GLLnumLabel), "");
-    EXPECT_EQ(Entries(form->UsedSatelliteList), (Pairs{{1, 1}, {1, 3}}));
+    EXPECT_EQ(Entries(state.Used()), (Pairs{{1, 1}, {1, 3}}));
     EXPECT_EQ(Enabled(), "obs gps gln");
 }
 
@@ -394,7 +391,7 @@ TEST_F(SatellitesForm, Binr2AllSixRows)
     EXPECT_EQ(Text(form->BadGPSnumLabel), "04 ");
     EXPECT_EQ(Text(form->BadGLNnumLabel), "05 ");
     EXPECT_EQ(Text(form->BadGLLnumLabel), "06 ");
-    EXPECT_EQ(Entries(form->UsedSatelliteList), (Pairs{{1, 1}, {2, 2}, {8, 3}}));
+    EXPECT_EQ(Entries(state.Used()), (Pairs{{1, 1}, {2, 2}, {8, 3}}));
     ExpectRedPlaced(true);
     EXPECT_EQ(Ink(form->BadGLLnumLabel), red);
 }
@@ -407,7 +404,7 @@ TEST_F(SatellitesForm, Binr2OrderWithinEachNumber)
     used.GlonassUsedMask = 0x3;
     used.GalileoUsedMask = 0x3;
     Binr2(0x0001, used);
-    EXPECT_EQ(Entries(form->UsedSatelliteList), (Pairs{{1, 1}, {2, 1}, {8, 1}, {1, 2}, {2, 2}, {8, 2}}));
+    EXPECT_EQ(Entries(state.Used()), (Pairs{{1, 1}, {2, 1}, {8, 1}, {1, 2}, {2, 2}, {8, 2}}));
 }
 
 TEST_F(SatellitesForm, Binr2MoreThanSixtyFourUsedKeepsTheFirstSixtyFour)
@@ -418,7 +415,7 @@ TEST_F(SatellitesForm, Binr2MoreThanSixtyFourUsedKeepsTheFirstSixtyFour)
     used.GlonassUsedMask = 0xFFFFFFFF;
     used.GalileoUsedMask = 0xFFFFFFFFFFFFFFFFull;
     Binr2(0x0001, used);
-    const UsedSatelliteList &list = form->UsedSatelliteList;
+    const UsedSatelliteList &list = state.Used();
     ASSERT_EQ(list.Count(), 64);
     EXPECT_EQ(list.CountOf(SystemGps), 22);
     EXPECT_EQ(list.CountOf(SystemGlonass), 21);
@@ -433,20 +430,18 @@ TEST_F(SatellitesForm, Binr2MoreThanSixtyFourUsedKeepsTheFirstSixtyFour)
 
 // --- ClearStatus ------------------------------------------------------------------
 
-TEST_F(SatellitesForm, ClearStatusGreysWordsAndEmptiesRowsAndList)
+TEST_F(SatellitesForm, ClearStatusGreysWordsAndEmptiesRows)
 {
     Binr2UsedSatellites used;
     used.Flags = 0x0B0B;
     used.GpsUsedMask = used.GlonassUsedMask = used.GpsRejectedMask = used.GlonassRejectedMask = 0xF;
     used.GalileoUsedMask = used.GalileoRejectedMask = 0xF;
     Binr2(0xFFFF, used);
-    EXPECT_EQ(form->UsedSatelliteList.Count(), 12);
     form->ClearStatus();
     for (const QLabel *w : Words())
         EXPECT_FALSE(w->isEnabled()) << Text(w);
     for (const QLabel *r : Rows())
         EXPECT_EQ(Text(r), "");
-    EXPECT_EQ(form->UsedSatelliteList.Count(), 0);
 }
 
 // --- NMEA epochs -------------------------------------------------------------------
@@ -458,15 +453,14 @@ TEST_F(SatellitesForm, NmeaShowsThePreviousEpochSorted)
     // The first GSA after creation shows the empty list.
     EXPECT_EQ(Text(form->GPSnumLabel), "");
     Nmea("$GLGSA,A,3,70,65,,,,,,,,,,,1.8,1.0,1.5");
-    EXPECT_EQ(Entries(form->UsedSatelliteList), (Pairs{{1, 5}, {1, 12}, {2, 6}, {2, 1}}));
+    EXPECT_EQ(Entries(state.Used()), (Pairs{{1, 5}, {1, 12}, {2, 6}, {2, 1}}));
     Nmea("$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A");
     Nmea("$GPGGA,123457.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,");
     EXPECT_EQ(Text(form->GPSnumLabel), ""); // shown only at the next GSA
     Nmea("$GPGSA,A,3,07,,,,,,,,,,,,1.8,1.0,1.5");
     EXPECT_EQ(Text(form->GPSnumLabel), "05 12 ");
     EXPECT_EQ(Text(form->GLNnumLabel), "01 06 ");
-    EXPECT_EQ(Entries(form->UsedSatelliteList), (Pairs{{1, 7}}));
-    EXPECT_FALSE(form->NewEpoch);
+    EXPECT_EQ(Entries(state.Used()), (Pairs{{1, 7}}));
     ExpectRedPlaced(false);
 }
 
@@ -475,24 +469,23 @@ TEST_F(SatellitesForm, ConsecutiveGsaSentencesAddToOneList)
     Nmea("$GPGSA,A,3,05,,,,,,,,,,,,1.8,1.0,1.5");
     Nmea("$GPGSA,A,3,03,,,,,,,,,,,,1.8,1.0,1.5");
     Nmea("$GLGSA,A,3,66,,,,,,,,,,,,1.8,1.0,1.5");
-    EXPECT_EQ(Entries(form->UsedSatelliteList), (Pairs{{1, 5}, {1, 3}, {2, 2}}));
+    EXPECT_EQ(Entries(state.Used()), (Pairs{{1, 5}, {1, 3}, {2, 2}}));
 }
 
 TEST_F(SatellitesForm, AGsvBetweenTwoGsaStartsANewList)
 {
     Nmea("$GPGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5");
     Nmea("$GPGSV,1,1,02,05,45,120,40,12,30,200,35");
-    EXPECT_TRUE(form->NewEpoch);
     Nmea("$GLGSA,A,3,70,,,,,,,,,,,,1.8,1.0,1.5");
     EXPECT_EQ(Text(form->GPSnumLabel), "05 12 ");
     EXPECT_EQ(Text(form->GLNnumLabel), "");
-    EXPECT_EQ(Entries(form->UsedSatelliteList), (Pairs{{2, 6}}));
+    EXPECT_EQ(Entries(state.Used()), (Pairs{{2, 6}}));
 }
 
 TEST_F(SatellitesForm, NmeaIgnoresNumbersOutsideGpsAndGlonass)
 {
     Nmea("$GPGSA,A,3,0,33,64,89,120,150,96,,,,,,1.8,1.0,1.5");
-    EXPECT_EQ(form->UsedSatelliteList.Count(), 0);
+    EXPECT_EQ(state.Used().Count(), 0);
     Nmea("$GPGGA,123457.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,");
     Nmea("$GPGSA,A,3,01,,,,,,,,,,,,1.8,1.0,1.5");
     EXPECT_EQ(Text(form->GPSnumLabel), "");
@@ -512,7 +505,6 @@ TEST_F(SatellitesForm, NmeaLeavesStatusWordsGllAndRedRows)
     Binr2(0x0001, used);
     const std::string gll = Text(form->GLLnumLabel);
     EXPECT_EQ(gll, "01 ");
-    form->NewEpoch = true;
     Nmea("$GPGSA,A,3,05,,,,,,,,,,,,1.8,1.0,1.5");
     Nmea("$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A");
     Nmea("$GPGSA,A,3,06,,,,,,,,,,,,1.8,1.0,1.5");
@@ -538,7 +530,7 @@ TEST_F(SatellitesForm, NmeaListCountsAtMostSixtyThree)
 {
     for (int i = 0; i < 6; ++i)
         Nmea("$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.8,1.0,1.5");
-    EXPECT_EQ(form->UsedSatelliteList.Count(), 63);
+    EXPECT_EQ(state.Used().Count(), 63);
 }
 
 // --- Through the receive dispatch ---------------------------------------------------
@@ -566,7 +558,7 @@ TEST_F(SatellitesDispatch, NmeaEpochsAndThePositionCounts)
                                "$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A\r\n";
     Send(epoch1);
     EXPECT_EQ(Text(sats.GPSnumLabel), "");
-    EXPECT_EQ(sats.UsedSatelliteList.Count(), 4);
+    EXPECT_EQ(Rec().State().Used().Count(), 4);
 
     // The next epoch's GGA counts what the previous epoch collected.
     Send("$GPGGA,123457.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n");
@@ -579,15 +571,16 @@ TEST_F(SatellitesDispatch, NmeaEpochsAndThePositionCounts)
     // A GSV between two GSA sentences starts a new list.
     Send("$GPGSV,1,1,01,05,45,120,40\r\n$GPGSA,A,3,07,,,,,,,,,,,,1.8,1.0,1.5\r\n");
     EXPECT_EQ(Text(sats.GPSnumLabel), "05 ");
-    EXPECT_EQ(Entries(sats.UsedSatelliteList), (Pairs{{1, 7}}));
+    EXPECT_EQ(Entries(Rec().State().Used()), (Pairs{{1, 7}}));
 
-    // Without the check box the list keeps its last contents, and so do the counts.
-    main.SatellitesCheckBox->setChecked(false);
+    // Without the check box the rows keep their last contents; the used
+    // satellites, and so the position's counts, follow the stream.
+    main.SatellitesCheckBox->click();
     Send("$GPGGA,123458.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n"
                "$GPGSA,A,3,01,02,03,,,,,,,,,,1.8,1.0,1.5\r\n"
                "$GPGGA,123459.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n");
-    EXPECT_EQ(Entries(sats.UsedSatelliteList), (Pairs{{1, 7}}));
-    EXPECT_EQ(Text(position.GPSLabel), "1");
+    EXPECT_EQ(Text(sats.GPSnumLabel), "05 ");
+    EXPECT_EQ(Text(position.GPSLabel), "3");
     EXPECT_EQ(Text(position.GLNLabel), "0");
     Rec().Stop();
 }

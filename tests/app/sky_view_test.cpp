@@ -45,9 +45,15 @@ protected:
         }
         ByteStream frame;
         AppendFrame(frame, list);
-        for (uint8_t b : frame)
-            program->decoders().binr.PushByte(b);
-        visual->UpdateSatellitesBinr();
+        Receive(Protocol::Binr, frame);
+    }
+
+    // Bytes through the recorder's dispatch, as a playback hands them over.
+    void Receive(Protocol protocol, const ByteStream &bytes)
+    {
+        if (Rec().Mode() != RecorderMode::Pause || Rec().ProtocolKind() != protocol)
+            HoldPlayback(protocol);
+        Rec().ReceiveData(bytes.data(), int32_t(bytes.size()));
     }
 
     void ReceiveBinr2(const std::vector<Raw> &entries)
@@ -60,21 +66,13 @@ protected:
         }
         ByteStream frame;
         AppendFrame(frame, list);
-        for (uint8_t b : frame)
-            program->decoders().binr2.PushByte(b);
-        visual->UpdateSatellitesBinr2();
+        Receive(Protocol::Binr2, frame);
     }
 
-    // One sentence through the reader, then to the table as the dispatch does.
     void ReceiveGsv(const std::string &text)
     {
-        const NmeaReader &reader = program->decoders().nmea;
-        int kind = 0;
-        for (unsigned char c : text + "\r\n")
-            if (const int r = program->decoders().nmea.PushByte(c); r != 0)
-                kind = r;
-        ASSERT_TRUE(kind == NmeaGpgsv || kind == NmeaGlgsv) << text;
-        visual->UpdateSatellitesGsv(kind == NmeaGpgsv ? reader.GpgsvTable() : reader.GlgsvTable());
+        const std::string line = text + "\r\n";
+        Receive(Protocol::Nmea, ByteStream(line.begin(), line.end()));
     }
 
     void ShowSky()
@@ -88,6 +86,8 @@ protected:
     }
 
     QColor At(int x, int y) const { return QColor(shown.pixel(x, y)); }
+    // What the plot under the sky has there: where no satellite is drawn.
+    QColor Plain(QPoint p) const { return visual->PlotPicture().Pixel(p.x(), p.y()); }
 
     // Pixels between 11 and 12 pixels from a circle's middle: its outline.
     std::vector<QColor> Ring(int x, int y) const
@@ -124,7 +124,7 @@ TEST_P(SkySatellite, IsDrawnAtItsPlaceInItsColour)
     else
         ReceiveBinr({{c.system, c.number, c.elevation, c.azimuth, c.snr}});
     ShowSky();
-    EXPECT_EQ(At(c.probe.x(), c.probe.y()), c.fill.isValid() ? c.fill : black);
+    EXPECT_EQ(At(c.probe.x(), c.probe.y()), c.fill.isValid() ? c.fill : Plain(c.probe));
 }
 
 const QPoint zenith(137, 150);
@@ -203,7 +203,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SkyLabel,
 
 TEST_F(SkyView, UsedSatelliteHasAWhiteOutline)
 {
-    program->windows.SatellitesForm->UsedSatelliteList.Add(SystemGps, 7);
+    BinrSolutionStatus status; // GPS 7 used
+    status.SetGpsUsedMask(1u << 6);
+    ByteStream epoch;
+    AppendFrame(epoch, status);
+    AppendFrame(epoch, BinrPvtVector());
+    Receive(Protocol::Binr, epoch);
     ReceiveBinr({{1, 7, 90, 0, 45}, {1, 8, 0, 90, 45}});
     ShowSky();
     const std::vector<QColor> used = Ring(147, 147);
@@ -245,7 +250,7 @@ TEST_F(SkyView, UncheckedSystemIsLeftOutOfTheSkyOnly)
     visual->GPSCheckBox->click();
     ReceiveBinr({{1, 7, 90, 0, 45}, {2, 5, 0, 90, 45}});
     ShowSky();
-    EXPECT_EQ(At(zenith.x(), zenith.y()), black);
+    EXPECT_EQ(At(zenith.x(), zenith.y()), Plain(zenith));
     EXPECT_EQ(At(285, 150), glonassRed);
     program->windows.SNRForm->RepaintIfPending(); // as the dispatch does after each chunk
     const QImage bars = program->windows.SNRForm->SNRImage->pixmap().toImage();
@@ -289,10 +294,10 @@ TEST_F(SkyView, GsvCycleAppearsWhenTheNextCycleStarts)
     ReceiveGsv("$GPGSV,2,1,05,07,90,000,45,08,45,090,40,09,45,180,40,10,45,270,40");
     ReceiveGsv("$GPGSV,2,2,05,11,10,010,40");
     ShowSky();
-    EXPECT_EQ(At(zenith.x(), zenith.y()), black);
+    EXPECT_EQ(At(zenith.x(), zenith.y()), Plain(zenith));
     ReceiveGsv("$GPGSV,1,1,01,65,00,090,45");
-    EXPECT_EQ(visual->Sky().count, 5);
-    EXPECT_EQ(At(zenith.x(), zenith.y()), black);
+    EXPECT_EQ(Rec().State().Sky().count, 5);
+    EXPECT_EQ(At(zenith.x(), zenith.y()), Plain(zenith));
     ShowSky();
     EXPECT_EQ(At(zenith.x(), zenith.y()), gpsBlue);
     EXPECT_EQ(At(285, 150), black) << "the new cycle's satellite waits for its own end";

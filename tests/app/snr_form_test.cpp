@@ -28,7 +28,7 @@ protected:
         Main().SNRCheckBox->click();
     }
 
-    // A BINR satellite list through the decoder and the visual window's table.
+    // A BINR satellite list through the recorder's dispatch.
     void Receive(const std::vector<Satellite> &satellites)
     {
         BinrSatelliteList list;
@@ -37,9 +37,9 @@ protected:
             list.entries[i] = {satellites[i].system, satellites[i].number, 0, 30, 100, satellites[i].snr};
         ByteStream frame;
         AppendFrame(frame, list);
-        for (uint8_t b : frame)
-            program->decoders().binr.PushByte(b);
-        program->windows.VisualForm->UpdateSatellitesBinr();
+        if (Rec().Mode() != RecorderMode::Pause)
+            HoldPlayback(Protocol::Binr);
+        Rec().ReceiveData(frame.data(), int32_t(frame.size()));
         shown = Shown();
     }
 

@@ -43,7 +43,7 @@ protected:
         AppendFrame(bytes, pvt);
         for (uint8_t b : bytes)
             program->decoders().binr.PushByte(b);
-        statistic->UpdateBinr();
+        statistic->Take(SolutionFromBinr(program->decoders().binr));
     }
 
     void Binr2(const Binr2Pvt &pvt)
@@ -52,7 +52,7 @@ protected:
         AppendFrame(bytes, pvt);
         for (uint8_t b : bytes)
             program->decoders().binr2.PushByte(b);
-        statistic->UpdateBinr2();
+        statistic->Take(SolutionFromBinr2(program->decoders().binr2));
     }
 
     void Nmea(const std::vector<std::string> &sentences)
@@ -60,7 +60,7 @@ protected:
         for (const std::string &sentence : sentences)
             for (char c : sentence + "\r\n")
                 program->decoders().nmea.PushByte(uint8_t(c));
-        statistic->UpdateNmea();
+        statistic->Take(SolutionFromNmea(program->decoders().nmea, Rec().State().Used()));
     }
 
     void SetFilters(const char *hdop, const char *vdop, bool diff, bool obs, bool threeD)
@@ -308,7 +308,7 @@ TEST_F(StatisticForm, ShowsRunningMeanAndRms)
     char height[32];
     std::snprintf(height, sizeof height, "%+08.2f", expected.h);
     EXPECT_EQ(Text(statistic->AltLabel), height);
-    EXPECT_NEAR(statistic->Figures().meanHeight, expected.h, 1e-9);
+    EXPECT_NEAR(program->accuracy().Figures().meanHeight, expected.h, 1e-9);
 }
 
 TEST_F(StatisticForm, FormatsLimitsAndSigns)
@@ -348,7 +348,7 @@ TEST_F(StatisticForm, ResetShowsStartTextsAndKeepsTheMean)
         EXPECT_EQ(Text(rms), "0.000");
     for (const QLabel *counter : {statistic->NLabel, statistic->NallLabel, statistic->NanomLabel})
         EXPECT_EQ(Text(counter), "0");
-    EXPECT_DOUBLE_EQ(statistic->Figures().meanLatitude, 0.9734);
+    EXPECT_DOUBLE_EQ(program->accuracy().Figures().meanLatitude, 0.9734);
 }
 
 TEST_F(StatisticForm, AcceptedSolutionsReachThePlotOnlyWhileVisualIsOn)

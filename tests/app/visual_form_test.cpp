@@ -25,8 +25,8 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double metresPerRadianNorth = 6335439.327293721;
 constexpr double equatorRadius = 6378137;
+constexpr double eccentricitySquared = 0.00669437999014;
 const QColor black(0, 0, 0), red(255, 0, 0), green(0, 128, 0), white(255, 255, 255);
 constexpr int radiusOneMetre = 18;
 
@@ -53,12 +53,24 @@ protected:
         visual->ResetPlot();
     }
 
+    // Metres per radian at the reference: the radii of curvature of the
+    // meridian and of the prime vertical, with the reference's height.
+    double MetresNorth() const
+    {
+        const double w = std::sqrt(1 - eccentricitySquared * std::sin(b0) * std::sin(b0));
+        return equatorRadius * (1 - eccentricitySquared) / (w * w * w) + h0;
+    }
+    double MetresEast() const
+    {
+        const double w = std::sqrt(1 - eccentricitySquared * std::sin(b0) * std::sin(b0));
+        return std::cos(b0) * (equatorRadius / w + h0);
+    }
+
     // A position so many metres north and east of the reference, as the
     // plot measures them.
     std::pair<double, double> Offset(double north, double east) const
     {
-        const double b = b0 + north / metresPerRadianNorth;
-        return {b, l0 + east / (std::cos(b) * equatorRadius)};
+        return {b0 + north / MetresNorth(), l0 + east / MetresEast()};
     }
 
     // One accepted BINR solution through the statistics window.
@@ -76,7 +88,7 @@ protected:
         AppendFrame(bytes, pvt);
         for (uint8_t b : bytes)
             program->decoders().binr.PushByte(b);
-        statistic->UpdateBinr();
+        statistic->Take(SolutionFromBinr(program->decoders().binr));
     }
 
     QColor Plot(int x, int y) const { return visual->PlotPicture().Pixel(x, y); }
@@ -245,11 +257,9 @@ TEST_F(VisualForm, MeanOffsetsUseTheRadiiAtTheReference)
 {
     Solution(3, 4, 112);
     Shown();
-    const PositionFigures &mean = statistic->Figures();
-    const double e2 = 0.00669437999;
-    const double w = std::sqrt(1 - e2 * std::sin(b0) * std::sin(b0));
-    const double north = (mean.meanLatitude - b0) * (metresPerRadianNorth / (w * w * w) + h0);
-    const double east = (mean.meanLongitude - l0) * std::cos(b0) * (equatorRadius / w + h0);
+    const PositionFigures &mean = program->accuracy().Figures();
+    const double north = (mean.meanLatitude - b0) * MetresNorth();
+    const double east = (mean.meanLongitude - l0) * MetresEast();
     auto text = [](double metres) {
         char t[32];
         std::snprintf(t, sizeof t, "%0.2f m", metres);
@@ -313,9 +323,9 @@ TEST_F(VisualForm, DoubleClickRecentres)
     visual->ImageMouseDown(QPoint(147 + 49, 147 - 49));
     visual->ImageDblClick(visual->Image);
     const float metresPerPixel = float(1 / (295 * (1.0f / 6)));
-    EXPECT_NEAR(visual->Reference.longitude - l0, double(metresPerPixel) * 49 / (0.5 * equatorRadius), 1e-15);
-    EXPECT_NEAR(visual->Reference.longitude - l0, 3.125e-7, 1e-9);
-    EXPECT_NEAR(visual->Reference.latitude - b0, double(metresPerPixel) * 49 / metresPerRadianNorth, 1e-15);
+    EXPECT_NEAR(visual->Reference.longitude - l0, double(metresPerPixel) * 49 / MetresEast(), 1e-15);
+    EXPECT_NEAR(visual->Reference.longitude - l0, 3.1e-7, 1e-8);
+    EXPECT_NEAR(visual->Reference.latitude - b0, double(metresPerPixel) * 49 / MetresNorth(), 1e-15);
 }
 
 TEST_F(VisualForm, SetCurrentAndSetStatisticMoveTheReference)
@@ -329,7 +339,7 @@ TEST_F(VisualForm, SetCurrentAndSetStatisticMoveTheReference)
     EXPECT_DOUBLE_EQ(visual->Reference.height, 108);
 
     visual->SetStatisticButtonClick(visual->SetStatisticButton);
-    EXPECT_DOUBLE_EQ(visual->Reference.latitude, statistic->Figures().meanLatitude);
+    EXPECT_DOUBLE_EQ(visual->Reference.latitude, program->accuracy().Figures().meanLatitude);
     EXPECT_DOUBLE_EQ(visual->Reference.height, 106);
     Solution(4, 4, 108); // now 1 m north and east of the mean reference, roughly
     EXPECT_EQ(Plot(147 + 49, 147 - 49), red);
@@ -539,7 +549,7 @@ TEST_F(VisualForm, ReportShowsTheTextsOnScreenAndSavesAsPng)
         AppendFrame(bytes, pvt);
         for (uint8_t b : bytes)
             program->decoders().binr.PushByte(b);
-        statistic->UpdateBinr();
+        statistic->Take(SolutionFromBinr(program->decoders().binr));
     }
     const QImage report = visual->ReportPicture();
     statistic->RepaintIfPending();

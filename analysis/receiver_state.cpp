@@ -1,0 +1,103 @@
+#include "receiver_state.h"
+#include "binr2_decoder.h"
+#include "binr_decoder.h"
+#include "nmea_reader.h"
+
+void ReceiverState::Reset() { *this = ReceiverState(); }
+
+uint32_t ReceiverState::TakeBinr(const BinrDecoder &decoder, int id)
+{
+    if (id == BinrSatelliteList::Id) {
+        FillFromBinr(table_, decoder.SatelliteList(), used_.View());
+        sky_ = table_;
+        return SkyChanged;
+    }
+    if (id != BinrPvtVector::Id)
+        return NoChange;
+    // The used satellites are those of the last solution status.
+    used_.Clear();
+    const BinrSolutionStatus &status = decoder.SolutionStatus();
+    const uint32_t gps = status.GpsUsedMask();
+    const uint32_t glonass = status.GlonassUsedMask();
+    for (int k = 0; k < 32; ++k) {
+        if (gps & (1u << k))
+            used_.Add(SystemGps, uint8_t(k + 1));
+        if (glonass & (1u << k))
+            used_.Add(SystemGlonass, uint8_t(k + 1));
+    }
+    solution_ = SolutionFromBinr(decoder);
+    return SolutionChanged;
+}
+
+uint32_t ReceiverState::TakeBinr2(const Binr2Decoder &decoder, int id)
+{
+    if (id == Binr2SatelliteList::Id) {
+        FillFromBinr2(table_, decoder.SatelliteList(), used_.View());
+        sky_ = table_;
+        return SkyChanged;
+    }
+    if (id != Binr2Pvt::Id)
+        return NoChange;
+    // Three systems can report 96 used satellites; the list keeps the first
+    // 64 in this order.
+    used_.Clear();
+    const Binr2UsedSatellites &used = decoder.UsedSatellites();
+    const uint16_t has = used.Flags;
+    for (int k = 0; k < 32; ++k) {
+        const uint64_t bit = uint64_t(1) << k;
+        if ((has & Binr2UsedSatellites::HasGpsUsed) && (used.GpsUsedMask & bit))
+            used_.Add(SystemGps, uint8_t(k + 1));
+        if ((has & Binr2UsedSatellites::HasGlonassUsed) && (used.GlonassUsedMask & bit))
+            used_.Add(SystemGlonass, uint8_t(k + 1));
+        if ((has & Binr2UsedSatellites::HasGalileoUsed) && (uint32_t(used.GalileoUsedMask) & bit))
+            used_.Add(SystemGll, uint8_t(k + 1));
+    }
+    solution_ = SolutionFromBinr2(decoder);
+    return SolutionChanged;
+}
+
+uint32_t ReceiverState::TakeNmea(const NmeaReader &reader, int kind)
+{
+    uint32_t change = NoChange;
+    if (kind != NmeaGsa)
+        newEpoch_ = true;
+    switch (kind) {
+    case NmeaGga:
+    case NmeaRmc:
+    case NmeaGns:
+        // Only the sentence that carries the position makes a new solution.
+        if ((kind == NmeaGns && reader.GnsCount() != 0) ||
+            (kind == NmeaGga && reader.GnsCount() == 0) ||
+            (kind == NmeaRmc && reader.GgaCount() == 0 && reader.GnsCount() == 0)) {
+            solution_ = SolutionFromNmea(reader, used_);
+            change |= SolutionChanged;
+        }
+        break;
+    case NmeaGsa:
+        // The first GSA of an epoch closes what the epoch before collected.
+        if (newEpoch_) {
+            newEpoch_ = false;
+            used_.Sort();
+            epochUsed_ = used_;
+            used_.Clear();
+            change |= UsedEpochEnded;
+        }
+        used_.CollectGsa(reader.GsaTable());
+        break;
+    case NmeaGpgsv:
+    case NmeaGlgsv:
+    case NmeaGagsv: {
+        const NmeaSentenceTable &sentence = kind == NmeaGpgsv   ? reader.GpgsvTable()
+                                            : kind == NmeaGlgsv ? reader.GlgsvTable()
+                                                                : reader.GagsvTable();
+        const GsvTalker talker = GsvTalkerOf(sentence);
+        if (gsv_.FinishCycle(talker, table_, sky_, true))
+            change |= SkyChanged;
+        gsv_.Take(sentence, talker, reader.GlgsvCount() != 0, table_, used_.View());
+        break;
+    }
+    default:
+        break;
+    }
+    return change;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the receiver has told so far, each decoded message taken in once:
+// the newest solution, the satellites it uses and the satellites in view.
+// Every window shows this state instead of reading the protocols itself.
+
+#include "satellite_table.h"
+#include "solution.h"
+#include "used_satellite_list.h"
+
+#include <cstdint>
+
+class BinrDecoder;
+class Binr2Decoder;
+class NmeaReader;
+
+class ReceiverState {
+public:
+    // What a message changed; bits of the value Take* returns.
+    enum Change : uint32_t {
+        NoChange = 0,
+        SolutionChanged = 1u << 0,
+        // NMEA: the first GSA of an epoch has come; EpochUsed() holds what
+        // the epoch before collected.
+        UsedEpochEnded = 1u << 1,
+        // A satellite list or a GSV cycle is complete; Sky() holds it.
+        SkyChanged = 1u << 2,
+    };
+
+    // A new stream: nothing is known.
+    void Reset();
+
+    // The message or sentence just decoded, read from its record in place.
+    uint32_t TakeBinr(const BinrDecoder &decoder, int id);
+    uint32_t TakeBinr2(const Binr2Decoder &decoder, int id);
+    uint32_t TakeNmea(const NmeaReader &reader, int kind);
+
+    const Solution &Newest() const { return solution_; }
+    // The satellites of the newest solution, as far as they have come in.
+    const UsedSatelliteList &Used() const { return used_; }
+    // NMEA: the used satellites of the last whole epoch, sorted.
+    const UsedSatelliteList &EpochUsed() const { return epochUsed_; }
+    // The table while it is rebuilt, and its last complete copy.
+    const SatelliteTable &Satellites() const { return table_; }
+    const SkySnapshot &Sky() const { return sky_; }
+
+private:
+    Solution solution_;
+    UsedSatelliteList used_;
+    UsedSatelliteList epochUsed_;
+    SatelliteTable table_;
+    SkySnapshot sky_;
+    GsvGathering gsv_;
+    bool newEpoch_ = true; // the first GSA shows an empty list
+};
