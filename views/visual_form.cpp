@@ -1,57 +1,24 @@
+// The visual window: its controls, the image composed of the plot or the
+// sky view with the needles, and the way to the options window.
+
 #include "visual_form.h"
+#include "visual_palette.h"
 
-#include "accuracy_texts.h"
 #include "recorder.h"
-#include "version.h"
-#include "modal_window.h"
-#include "nmea_fields.h"
-#include "point_cycle.h"
-#include "visual_logo.h"
+#include "toolkit_font.h"
 
-#include <QClipboard>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
 
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstdio>
+
+using namespace visual;
 
 namespace {
 
-const QColor Olive(128, 128, 0);
-const QColor Lime(0, 255, 0);
-const QColor Aqua(0, 255, 255);
-const QColor Red(255, 0, 0);
-const QColor Green(0, 128, 0);
-const QColor Silver(192, 192, 192);
-const QColor Fuchsia(255, 0, 255);
-const QColor Grey(128, 128, 128);
-const QChar Degree(0xB0);
-
-constexpr double Pi = std::numbers::pi;
-constexpr double DegreesToRadians = Pi / 180;
 constexpr int LabelHeight = 13;
-
-
-// Pixels further off than this are far outside the picture; they are held
-// here so that the conversion to int stays defined.
-int PixelOf(double value) { return int(std::clamp(value, -1e6, 1e6)); }
-
-// Circle centres further out than this can not touch the picture.
-constexpr double FarOff = 1e6;
-
-struct SystemColours {
-    QColor bright, dim;
-};
-
-const SystemColours GpsColours{{0, 0, 255}, {0, 0, 127}};
-const SystemColours GlonassColours{{255, 0, 0}, {127, 0, 0}};
-const SystemColours SbasColours{{0, 127, 0}, {0, 63, 0}};
-const SystemColours GllColours{{255, 127, 0}, {127, 63, 0}};
 
 QCheckBox *MakeCheckBox(QWidget *parent, const QString &caption, const QRect &box)
 {
@@ -81,48 +48,11 @@ MaskedEdit *MakeEdit(QWidget *parent, const char *name, const QString &mask, con
     return edit;
 }
 
-QString Latin1(const char *text) { return QString::fromLatin1(text); }
-
 QString OffsetText(double metres)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%0.2lf m", metres);
     return Latin1(text);
-}
-
-// dd\xB0mm.mmmmmH of the angle's magnitude, with `degreeDigits` degree digits.
-QString AngleText(double radians, int degreeDigits, char positive, char negative)
-{
-    const double deg = std::abs(radians * 180 * (1 / Pi));
-    const int d = int(deg + 1e-10);
-    const double minutes = (deg - d) * 60;
-    char text[80];
-    std::snprintf(text, sizeof text, degreeDigits == 2 ? "%02d\xB0%08.5lf%c" : "%03d\xB0%08.5lf%c", d, minutes,
-                  radians >= 0 ? positive : negative);
-    return Latin1(text);
-}
-
-// A reference angle typed as dd\xB0mm.mmmmmH (latitude) or ddd\xB0mm.mmmmmH:
-// every position filled, the hemisphere one of the two letters, minutes
-// below 60 and degrees within the limit, exactly the limit only with zero
-// minutes.
-std::optional<double> ReadReferenceAngle(const QString &shown, int degreeDigits, int limit, char positive,
-                                         char negative)
-{
-    const QByteArray text = shown.toLatin1();
-    const qsizetype n = text.size();
-    if (n < 2 || text.left(n - 1).contains(' '))
-        return std::nullopt;
-    const char hemisphere = text[n - 1];
-    if (hemisphere != positive && hemisphere != negative)
-        return std::nullopt;
-    const std::string_view view(text.constData(), size_t(n));
-    const float minutes = float(LeadingDecimal(view.substr(size_t(degreeDigits) + 1)));
-    const int32_t degrees = LeadingInteger(view);
-    if (!(minutes <= 59.99999f) || degrees > limit || (degrees == limit && minutes != 0))
-        return std::nullopt;
-    const double radians = (degrees + minutes * (1.0 / 60)) * Pi * (1.0 / 180);
-    return hemisphere == negative ? -radians : radians;
 }
 
 void Colour(QWidget *widget, const QColor &background, const QColor &text)
@@ -135,22 +65,6 @@ void Colour(QWidget *widget, const QColor &background, const QColor &text)
 }
 
 } // namespace
-
-float TVisualForm::RadiusTable(int index)
-{
-    static constexpr double Decades[] = {0.01, 0.1, 1, 10, 100, 1000, 10000};
-    index = std::clamp(index, 0, RadiusCount - 1);
-    return float((index % 9 + 1) * Decades[index / 9]);
-}
-
-// The general format with at most five significant digits; six-digit
-// numbers take the C library's exponent form.
-QString TVisualForm::RingLabel(double metres)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, " %.5gm ", metres);
-    return Latin1(text);
-}
 
 TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const AccuracyTracker &accuracy)
     : ToolForm(QSize(415, 323)), recorder_(recorder), state_(state), accuracy_(accuracy)
@@ -332,125 +246,6 @@ void TVisualForm::ShowPicture(const OffscreenBitmap &picture)
     MarkDirty();
 }
 
-void TVisualForm::ResetPlot()
-{
-    OffscreenBitmap &p = plotPicture_;
-    const int w = p.Width();
-    const int h = p.Height();
-    p.CopyFrom(VisualLogo(), 0, 0);
-    p.SetBrushStyle(OffscreenBitmap::BrushStyle::Solid);
-    p.SetBrushColor(Qt::black);
-    p.SetPenColor(Olive);
-    p.MoveTo(0, h / 2);
-    p.LineTo(w, h / 2);
-    p.MoveTo(w / 2, 0);
-    p.LineTo(w / 2, h);
-    p.SetBrushStyle(OffscreenBitmap::BrushStyle::Clear);
-    p.Ellipse(0, 0, w, h);
-    p.Ellipse(w / 6, h / 6, 5 * w / 6, 5 * h / 6);
-    p.Ellipse(w / 3, h / 3, 2 * w / 3, 2 * h / 3);
-    p.SetBrushStyle(OffscreenBitmap::BrushStyle::Solid);
-    p.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
-    DrawRingLabels();
-    p.SetFontColor(Aqua);
-    p.TextOut(w / 2 - 3, 0, "N");
-    p.TextOut(w / 2 - 3, h - 14, "S");
-    p.TextOut(1, h / 2 - 6, "W");
-    p.TextOut(w - 8, h / 2 - 6, "E");
-    ShowPicture(plotPicture_);
-    previousMark_.reset();
-    densityGrid_.fill(GridStart);
-    emit PlotCleared();
-}
-
-void TVisualForm::DrawRingLabels()
-{
-    OffscreenBitmap &p = plotPicture_;
-    const int w = p.Width();
-    const int h = p.Height();
-    p.SetBrushColor(Qt::black);
-    p.SetFontColor(Lime);
-    p.TextOut(2 * w / 3 - 10, h / 2 - 6, RingLabel(radius_));
-    p.TextOut(5 * w / 6 - 10, h / 2 - 6, RingLabel(2.0 * radius_));
-}
-
-PlotPosition TVisualForm::PositionToPixel(double latitude, double longitude) const
-{
-    const int w = plotPicture_.Width();
-    const int h = plotPicture_.Height();
-    PlotPosition at;
-    const LocalOffset offset = LocalOffsetFrom(Reference, {latitude, longitude, 0});
-    at.north = offset.north;
-    at.east = offset.east;
-    at.x = PixelOf(at.east * scale_ + w / 2);
-    at.y = PixelOf(-at.north * scale_ + h / 2);
-    return at;
-}
-
-void TVisualForm::DrawMark(int x, int y, bool red)
-{
-    const QPoint dot[] = {{x, y + 1},     {x + 1, y + 1}, {x - 1, y},     {x, y},     {x + 1, y},     {x + 2, y},
-                          {x - 1, y - 1}, {x, y - 1},     {x + 1, y - 1}, {x + 2, y - 1}, {x, y - 2}, {x + 1, y - 2}};
-    const int w = plotPicture_.Width();
-    const int h = plotPicture_.Height();
-    for (const QPoint &p : dot) {
-        if (p.x() < 0 || p.y() < 0 || p.x() >= w || p.y() >= h)
-            continue;
-        if (red) {
-            plotPicture_.SetPixel(p.x(), p.y(), Red);
-            continue;
-        }
-        uint8_t &cell = densityGrid_[size_t(p.x()) * GridSize + size_t(p.y())];
-        if (cell < 255)
-            ++cell;
-        plotPicture_.SetPixel(p.x(), p.y(), QColor(cell, cell, cell));
-    }
-}
-
-void TVisualForm::PlotCurrentPoint()
-{
-    const PositionFigures &mean = accuracy_.Figures();
-    meanOffsets_ = LocalOffsetFrom(Reference, {mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
-
-    if (previousMark_)
-        DrawMark(previousMark_->x(), previousMark_->y(), false);
-    const PlotPosition at = PositionToPixel(Current.latitude, Current.longitude);
-    DrawMark(at.x, at.y, true);
-    previousMark_ = QPoint(at.x, at.y);
-    offsets_ = {at.north, at.east, Current.height - Reference.height};
-    // The ring labels and the offset labels are written at the next repaint,
-    // before the picture is shown, so that marks never cover the labels.
-    labelsStale_ = true;
-    MarkDirty();
-
-    emit PointPlotted(Reference.height - Current.height);
-}
-
-void TVisualForm::PlotHistoryPoint(double latitude, double longitude)
-{
-    const PlotPosition at = PositionToPixel(latitude, longitude);
-    DrawMark(at.x, at.y, false);
-}
-
-void TVisualForm::TakeCurrentPoint(double latitude, double longitude, double height)
-{
-    Current = {latitude, longitude, height};
-    hasCurrent_ = true;
-    History.Store(latitude, longitude, height);
-    PlotCurrentPoint();
-}
-
-void TVisualForm::Plot(const Solution &solution)
-{
-    if (COGCheckBox->isChecked())
-        course_ = float(solution.course);
-    // Kilometres per hour for NMEA, where the binary protocols give metres per second.
-    const bool binary = solution.source == SolutionSource::Binr || solution.source == SolutionSource::Binr2;
-    if (SOGCheckBox->isChecked())
-        speed_ = float(binary ? solution.speed : solution.speed * 3.6);
-    TakeCurrentPoint(solution.latitude, solution.longitude, solution.height);
-}
-
 void TVisualForm::Compose()
 {
     if (labelsStale_) {
@@ -545,307 +340,7 @@ void TVisualForm::DrawNeedle(int r1, int r2, double theta, double width, const Q
     o.FloodFill(seed.x(), seed.y(), outline);
 }
 
-// The edits show the reference rounded to a hundred-thousandth of a minute
-// (about 2 cm); the reference itself keeps its full value, so that a value
-// loaded from the settings file or taken from a solution does not move.
-void TVisualForm::ShowReference()
-{
-    const QSignalBlocker lat(LatEdit), lon(LonEdit), alt(AltEdit);
-    LatEdit->setText(AngleText(Reference.latitude, 2, 'N', 'S'));
-    LonEdit->setText(AngleText(Reference.longitude, 3, 'E', 'W'));
-    char height[64];
-    std::snprintf(height, sizeof height, "%07.2lf", Reference.height);
-    AltEdit->setText(Latin1(height));
-    for (MaskedEdit *edit : {LatEdit, LonEdit})
-        edit->SetTextColour(Qt::black);
-}
-
-void TVisualForm::LatEditChange(QObject *)
-{
-    LatEdit->SetTextColour(Qt::black);
-    const std::optional<double> b = ReadReferenceAngle(LatEdit->Text(), 2, 90, 'N', 'S');
-    if (!b) {
-        LatEdit->SetTextColour(Red);
-        return;
-    }
-    Reference.latitude = *b;
-    Redraw();
-}
-
-void TVisualForm::LonEditChange(QObject *)
-{
-    LonEdit->SetTextColour(Qt::black);
-    const std::optional<double> l = ReadReferenceAngle(LonEdit->Text(), 3, 180, 'E', 'W');
-    if (!l) {
-        LonEdit->SetTextColour(Red);
-        return;
-    }
-    Reference.longitude = *l;
-    Redraw();
-}
-
-void TVisualForm::AltEditChange(QObject *)
-{
-    const QByteArray text = AltEdit->Text().trimmed().toLatin1();
-    Reference.height = LeadingDecimal(std::string_view(text.constData(), size_t(text.size())));
-}
-
-void TVisualForm::Redraw()
-{
-    ResetPlot();
-    StartReplot();
-}
-
-void TVisualForm::RUpDownClick(QObject *, UpDownButton button)
-{
-    RUpDown->SetPosition(RUpDown->Position() + (button == UpDownButton::Up ? 1 : -1));
-    recorder_.Settings().rUpDown = RUpDown->Position();
-    TakeRadius();
-    Redraw();
-}
-
-void TVisualForm::SetCurrentButtonClick(QObject *)
-{
-    Reference = {Current.latitude, Current.longitude, Current.height};
-    ShowReference();
-    Redraw();
-}
-
-void TVisualForm::SetStatisticButtonClick(QObject *)
-{
-    const PositionFigures &mean = accuracy_.Figures();
-    Reference = {mean.meanLatitude, mean.meanLongitude, mean.meanHeight};
-    ShowReference();
-    Redraw();
-}
-
-void TVisualForm::ImageMouseDown(QPoint at) { clickPoint_ = at; }
-
-void TVisualForm::ImageDblClick(QObject *)
-{
-    const int w = Image->width();
-    const int h = Image->height();
-    const float metresPerPixel = float(radius_ / (w * (1.0f / 6)));
-    const GeodeticPoint centre = PointAtOffset(Reference, metresPerPixel * double(h / 2 - clickPoint_.y()),
-                                               metresPerPixel * double(clickPoint_.x() - w / 2));
-    Reference.latitude = centre.latitude;
-    Reference.longitude = centre.longitude;
-    ShowReference();
-    Redraw();
-}
-
-void TVisualForm::ClearButtonClick(QObject *)
-{
-    ResetPlot();
-    History.Reset(recorder_.Settings().maxPoints);
-}
-
 void TVisualForm::OptionsItemClick(QObject *)
 {
     emit OptionsRequested(mapToGlobal(Image->geometry().center()));
-}
-
-// --- Clipboard report ---------------------------------------------------------
-
-QImage TVisualForm::ReportPicture()
-{
-    // The texts are those on screen, brought up to date first.
-    RepaintIfPending();
-
-    const int w = plotPicture_.Width();
-    const int h = plotPicture_.Height();
-    OffscreenBitmap report(ReportWidth, ReportHeight);
-    report.SetFont(ToolkitFont());
-    report.Fill(Qt::white);
-    report.CopyFrom(plotPicture_.Image(), 0, 0);
-    report.Invert(QRect(0, 0, w, h));
-    // The emblem's dark red, light cyan once inverted, shows light red.
-    const QColor lightRed(255, 197, 197);
-    for (int y = 0; y < h / 2; ++y)
-        for (int x = 0; x < w / 2; ++x) {
-            const QRgb rgb = report.Pixel(x, y).rgb() & 0x00FFFFFF;
-            if (rgb == 0xC4FFFF || rgb == 0xC6FFFF)
-                report.SetPixel(x, y, lightRed);
-        }
-    report.SetBrushColor(Qt::white);
-    report.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
-    report.SetFontColor(Green);
-    report.TextOut(w / 2 - 40, 0, "TALVENOR " + QString::fromLatin1(ReadVersionText()));
-
-    report.SetFontColor(Qt::black);
-    const Solution &newest = state_.Newest();
-    const QString date = newest.source == SolutionSource::None ? "00.00.00" : newest.time.dateText.c_str();
-    const int column = ReportWidth - 110;
-    report.TextOut(ReportWidth - 136, 0, "File:  " + recorder_.FileName());
-    const QString lines[] = {
-        "Dev:  " + recorder_.DeviceText(),
-        "Date: " + date,
-        "B: " + LatEdit->Text(),
-        "L: " + LonEdit->Text(),
-        "H: " + AltEdit->Text() + " m",
-        "N: " + QString::number(accuracy_.Accepted()),
-        "Nanom: " + QString::number(accuracy_.Anomalies()),
-        "rms2D: " + RmsFigureText(accuracy_, &PositionFigures::rms2D) + " m",
-        "rmsH: " + RmsFigureText(accuracy_, &PositionFigures::rmsH) + " m",
-        "rmsV: " + RmsFigureText(accuracy_, &PositionFigures::rmsV) + " m/s",
-        "deltaMb: " + dMbLabel->text(),
-        "deltaMl: " + dMlLabel->text(),
-        "deltaMh: " + dMhLabel->text(),
-    };
-    int y = 15;
-    for (const QString &line : lines) {
-        report.TextOut(column, y, line);
-        y += 15;
-    }
-    return report.Image();
-}
-
-void TVisualForm::CopyButtonClick(QObject *) { QGuiApplication::clipboard()->setImage(ReportPicture()); }
-
-bool TVisualForm::SaveReport(const QString &path) { return ReportPicture().save(path, "PNG"); }
-
-void TVisualForm::SaveReportItemClick(QObject *)
-{
-    auto *dialog = new QFileDialog(this, "Save report", "report.png", "PNG pictures (*.png);;All files (*)");
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
-        if (!SaveReport(path))
-            recorder_.ShowStatus("Report save error");
-    });
-    dialog->open();
-}
-
-// --- Replot -----------------------------------------------------------------------
-
-void TVisualForm::StartReplot()
-{
-    if (History.Capacity() == 0)
-        return;
-    const RecorderMode mode = recorder_.Mode();
-    if (mode == RecorderMode::Play || mode == RecorderMode::FastPlay) {
-        ResumeMode = mode == RecorderMode::Play ? 1 : 2;
-        recorder_.Pause();
-    } else if (mode != RecorderMode::Pause) {
-        ResumeMode = 0;
-    }
-    replotting_ = true;
-    if (pointCycle_ == nullptr)
-        pointCycle_ = new TPointCycle(
-            History, [this](const HistoryPoint &p) { PlotHistoryPoint(p.latitude, p.longitude); },
-            [this] { FinishReplot(); }, this);
-    pointCycle_->Wake();
-}
-
-void TVisualForm::FinishReplot()
-{
-    replotting_ = false;
-    if (hasCurrent_)
-        PlotCurrentPoint();
-    SatCheckBoxClick(nullptr);
-    RepaintIfPending();
-    ResumeAfterReplot();
-}
-
-void TVisualForm::ResumeAfterReplot()
-{
-    if (recorder_.Mode() == RecorderMode::Pause) {
-        if (ResumeMode == 1)
-            recorder_.Play();
-        else if (ResumeMode == 2)
-            recorder_.FastPlay();
-    }
-    ResumeMode = 0;
-}
-
-void TVisualForm::ReleaseHistory()
-{
-    if (pointCycle_ != nullptr)
-        pointCycle_->RequestEnd();
-    History.Release();
-}
-
-void TVisualForm::DrawSky()
-{
-    OffscreenBitmap &s = skyPicture_;
-    const int w = s.Width();
-    const int h = s.Height();
-    s.CopyFrom(plotPicture_.Image(), 0, 0);
-    s.SetBrushStyle(OffscreenBitmap::BrushStyle::Solid);
-    s.SetBrushColor(Qt::black);
-    s.SetPenColor(Olive);
-    s.MoveTo(0, 0);
-    s.LineTo(w, h);
-    s.MoveTo(0, h);
-    s.LineTo(w, 0);
-    s.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
-    s.SetFontColor(Fuchsia);
-    s.TextOut(w / 8, h / 8, QString("0") + Degree);
-    s.TextOut(2 * w / 8 - 1, 2 * h / 8 - 1, QString("30") + Degree);
-    s.TextOut(3 * w / 8 - 3, 3 * h / 8 - 3, QString("60") + Degree);
-    const SkySnapshot &sky = state_.Sky();
-    for (int k = 0; k < sky.count; ++k)
-        if (sky.entries[k].system != SystemNone)
-            DrawSatellite(sky.entries[k]);
-}
-
-// Elevation 90 is the centre, 0 the outer ring; north up, east right.
-void TVisualForm::DrawSatellite(const SatelliteEntry &satellite)
-{
-    OffscreenBitmap &s = skyPicture_;
-    const int w = s.Width();
-    const int h = s.Height();
-    const SystemColours *colours = nullptr;
-    const QCheckBox *shown = nullptr;
-    switch (satellite.system) {
-    case SystemGps:
-        colours = &GpsColours;
-        shown = GPSCheckBox;
-        break;
-    case SystemGlonass:
-        colours = &GlonassColours;
-        shown = GLNCheckBox;
-        break;
-    case SystemSbas:
-    case SystemQ:
-        colours = &SbasColours;
-        shown = SBASCheckBox;
-        break;
-    case SystemGll:
-        colours = &GllColours;
-        shown = GLLCheckBox;
-        break;
-    default:
-        return;
-    }
-    if (!shown->isChecked())
-        return;
-
-    const int64_t ring = (int64_t(90) - satellite.elevation) * w / 2;
-    const float r = float(double(ring) / 90);
-    const double fx = std::sin((180.0 - satellite.azimuth) * DegreesToRadians) * r + w / 2;
-    const double fy = std::cos((satellite.azimuth + 180.0) * DegreesToRadians) * r + h / 2;
-    if (!(std::abs(fx) < FarOff && std::abs(fy) < FarOff))
-        return;
-    const int x = int(fx);
-    const int y = int(fy);
-
-    const bool weak = satellite.snr < 2;
-    const QColor colour = weak ? colours->dim : colours->bright;
-    s.SetPenColor(satellite.used ? QColor(Qt::white) : colour);
-    s.SetBrushColor(colour);
-    s.Ellipse(x - 12, y - 12, x + 12, y + 12);
-
-    s.SetFontColor(weak ? Grey : QColor(Qt::white));
-    const QString number = QString::number(satellite.number);
-    if (satellite.system == SystemGll && satellite.number == 51)
-        s.TextOut(x - 7, y - 7, "GA");
-    else if (satellite.system == SystemGll && satellite.number == 52)
-        s.TextOut(x - 7, y - 7, "GB");
-    else if (satellite.system == SystemSbas)
-        s.TextOut(x - 9, y - 7, number);
-    else if (satellite.system == SystemQ)
-        s.TextOut(x - 9, y - 7, "Q" + number);
-    else
-        s.TextOut(x - 6, y - 7, number);
 }

@@ -1,0 +1,84 @@
+// The accuracy report: the plot inverted with a column of texts, for the
+// clipboard or a PNG file.
+
+#include "visual_form.h"
+#include "visual_palette.h"
+#include "accuracy_texts.h"
+#include "recorder.h"
+#include "toolkit_font.h"
+#include "version.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+
+using namespace visual;
+
+QImage TVisualForm::ReportPicture()
+{
+    // The texts are those on screen, brought up to date first.
+    RepaintIfPending();
+
+    const int w = plotPicture_.Width();
+    const int h = plotPicture_.Height();
+    OffscreenBitmap report(ReportWidth, ReportHeight);
+    report.SetFont(ToolkitFont());
+    report.Fill(Qt::white);
+    report.CopyFrom(plotPicture_.Image(), 0, 0);
+    report.Invert(QRect(0, 0, w, h));
+    // The emblem's dark red, light cyan once inverted, shows light red.
+    const QColor lightRed(255, 197, 197);
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w / 2; ++x) {
+            const QRgb rgb = report.Pixel(x, y).rgb() & 0x00FFFFFF;
+            if (rgb == 0xC4FFFF || rgb == 0xC6FFFF)
+                report.SetPixel(x, y, lightRed);
+        }
+    report.SetBrushColor(Qt::white);
+    report.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
+    report.SetFontColor(Green);
+    report.TextOut(w / 2 - 40, 0, "TALVENOR " + QString::fromLatin1(ReadVersionText()));
+
+    report.SetFontColor(Qt::black);
+    const Solution &newest = state_.Newest();
+    const QString date = newest.source == SolutionSource::None ? "00.00.00" : newest.time.dateText.c_str();
+    const int column = ReportWidth - 110;
+    report.TextOut(ReportWidth - 136, 0, "File:  " + recorder_.FileName());
+    const QString lines[] = {
+        "Dev:  " + recorder_.DeviceText(),
+        "Date: " + date,
+        "B: " + LatEdit->Text(),
+        "L: " + LonEdit->Text(),
+        "H: " + AltEdit->Text() + " m",
+        "N: " + QString::number(accuracy_.Accepted()),
+        "Nanom: " + QString::number(accuracy_.Anomalies()),
+        "rms2D: " + RmsFigureText(accuracy_, &PositionFigures::rms2D) + " m",
+        "rmsH: " + RmsFigureText(accuracy_, &PositionFigures::rmsH) + " m",
+        "rmsV: " + RmsFigureText(accuracy_, &PositionFigures::rmsV) + " m/s",
+        "deltaMb: " + dMbLabel->text(),
+        "deltaMl: " + dMlLabel->text(),
+        "deltaMh: " + dMhLabel->text(),
+    };
+    int y = 15;
+    for (const QString &line : lines) {
+        report.TextOut(column, y, line);
+        y += 15;
+    }
+    return report.Image();
+}
+
+void TVisualForm::CopyButtonClick(QObject *) { QGuiApplication::clipboard()->setImage(ReportPicture()); }
+
+bool TVisualForm::SaveReport(const QString &path) { return ReportPicture().save(path, "PNG"); }
+
+void TVisualForm::SaveReportItemClick(QObject *)
+{
+    auto *dialog = new QFileDialog(this, "Save report", "report.png", "PNG pictures (*.png);;All files (*)");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
+        if (!SaveReport(path))
+            recorder_.ShowStatus("Report save error");
+    });
+    dialog->open();
+}
