@@ -6,7 +6,8 @@
 
 #include <exception>
 
-// Errors that escape an event handler are shown and the program goes on.
+// Errors that escape an event handler are shown and the program goes on;
+// the message does not hold up the event loop.
 class TalvenorApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -15,11 +16,19 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception &e) {
-            QMessageBox::critical(nullptr, "TALVENOR", e.what());
+            ShowError(e.what());
         } catch (...) {
-            QMessageBox::critical(nullptr, "TALVENOR", "");
+            ShowError("");
         }
         return false;
+    }
+
+private:
+    static void ShowError(const char *text)
+    {
+        auto *box = new QMessageBox(QMessageBox::Critical, "TALVENOR", QString::fromLocal8Bit(text));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
     }
 };
 
