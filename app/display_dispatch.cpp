@@ -74,7 +74,7 @@ void DisplayDispatch::ShowMessage(Protocol protocol, int, quint32 changes)
                 windows_.SatellitesForm->UpdateBinr2();
         }
         if (main.VisualCheckBox->isChecked())
-            windows_.VisualForm->SatCheckBoxClick(nullptr);
+            windows_.VisualForm->RequestImage();
     }
     if ((changes & ReceiverState::UsedEpochEnded) && main.SatellitesCheckBox->isChecked())
         windows_.SatellitesForm->ShowEpochUsed(state.EpochUsed());

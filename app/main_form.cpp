@@ -437,7 +437,7 @@ void TMainForm::LoadSettings()
     const int protocol = ini.ReadInteger("Port", "ProtComboBox", 0);
     ProtComboBox->setCurrentIndex(protocol >= 0 && protocol <= 2 ? protocol : int(Protocol::Nmea));
     RawDataCheckBox->setChecked(ini.ReadBool("Port", "RawDataCheckBox", false));
-    ProtComboBoxChange(nullptr);
+    recorder_.SelectProtocol(Protocol(ProtComboBox->currentIndex()));
     RawDataCheckBox->setEnabled(DriverOf(recorder_.ProtocolKind()).rawDataOption);
 
     ViewSettings &settings = recorder_.Settings();
@@ -504,7 +504,7 @@ void TMainForm::HandleStartupArgument()
     if (!NamesNmeaFile(file.fileName()))
         return;
     recorder_.AdoptRecording(file.fileName(), Protocol::Nmea);
-    PlayButtonClick(nullptr);
+    recorder_.Play();
 }
 
 // A drop while a stream runs would switch the protocol or the file of that

@@ -281,12 +281,16 @@ void TVisualForm::ColourSystemBoxes(bool bright)
     colour(GLLCheckBox, GllColours);
 }
 
-void TVisualForm::SatCheckBoxClick(QObject *sender)
+void TVisualForm::SatCheckBoxClick(QObject *)
+{
+    RequestImage();
+    RepaintIfPending();
+}
+
+void TVisualForm::RequestImage()
 {
     imageRequested_ = true;
     MarkDirty();
-    if (sender != nullptr)
-        RepaintIfPending();
 }
 
 void TVisualForm::ComposeImage()

@@ -57,11 +57,12 @@ public:
     ~TVisualForm() override;
 
     void FormShow();
-    // Recomposes the image from the plot or the sky view and the needles;
-    // the click handler of the view and system check boxes. With no sender
-    // (after each position message) the image is composed at the next
-    // repaint, once however many messages came in between.
+    // The click handler of the view and system check boxes: the image is
+    // composed again at once.
     void SatCheckBoxClick(QObject *sender);
+    // The image is composed from the plot or the sky view and the needles at
+    // the next repaint, once however many solutions came in between.
+    void RequestImage();
     // Clears the plot to the background with rings, axes and labels.
     void ResetPlot();
     // Draws the sky snapshot over the plot, on the sky picture.

@@ -30,7 +30,7 @@ void TVisualForm::FinishReplot()
     replotting_ = false;
     if (hasCurrent_)
         PlotCurrentPoint();
-    SatCheckBoxClick(nullptr);
+    RequestImage();
     RepaintIfPending();
     ResumeAfterReplot();
 }

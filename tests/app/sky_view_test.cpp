@@ -80,7 +80,7 @@ protected:
         if (!visual->SatCheckBox->isChecked())
             visual->SatCheckBox->click();
         else
-            visual->SatCheckBoxClick(nullptr);
+            visual->RequestImage();
         visual->RepaintIfPending(); // as the dispatch does after each chunk
         shown = visual->Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     }

@@ -95,7 +95,7 @@ protected:
 
     QImage Shown() const
     {
-        visual->SatCheckBoxClick(nullptr);
+        visual->RequestImage();
         visual->RepaintIfPending(); // as the dispatch does after each chunk
         return visual->Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     }
