@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <exception>
+#include <memory>
 
 // Errors that escape an event handler are shown and the program goes on;
 // the message does not hold up the event loop.
@@ -36,8 +38,15 @@ int main(int argc, char **argv)
 {
     TalvenorApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    Program program;
-    TMainForm *mainForm = program.windows.MainForm;
+    // A failure while the windows are made ends the program, but not silently.
+    std::unique_ptr<Program> program;
+    try {
+        program = std::make_unique<Program>();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "talvenor: the windows could not be made: %s\n", e.what());
+        return 1;
+    }
+    TMainForm *mainForm = program->windows.MainForm;
     if (argc > 1)
         mainForm->SetStartupArgument(QString::fromLocal8Bit(argv[1]));
     mainForm->show();

@@ -146,7 +146,7 @@ void TMainForm::BuildControls()
     MinimizeSpeedButton = MakeGlyphButton(TopPanel, Glyph::Minimize, "", QRect(381, 4, 17, 17));
     CloseSpeedButton = MakeGlyphButton(TopPanel, Glyph::Close, "", QRect(400, 4, 17, 17));
     connect(CloseSpeedButton, &QToolButton::clicked, this, [this] { close(); });
-    connect(MinimizeSpeedButton, &QToolButton::clicked, this, [this] { showMinimized(); });
+    connect(MinimizeSpeedButton, &QToolButton::clicked, this, [this] { MinimizeGroup(); });
 
     // Left panel: port, baud rate, protocol.
     PortComboBox = new DropDownComboBox(this);
@@ -367,25 +367,53 @@ void TMainForm::ShowWindowFor(QCheckBox *box)
     }
 }
 
+// The list is made anew; the chosen port stays chosen while it is listed.
 void TMainForm::PortComboBoxDropDown()
 {
+    const QString chosen = PortComboBox->currentText().section(' ', 0, 0);
     PortComboBox->clear();
-    PortComboBox->addItems(SerialLink::ListPorts());
-    PortComboBox->setCurrentIndex(0);
+    const QStringList entries = SerialLink::ListPorts();
+    PortComboBox->addItems(entries);
+    int index = 0;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].section(' ', 0, 0) == chosen)
+            index = i;
+    PortComboBox->setCurrentIndex(index);
     RecordButton->setEnabled(true);
+}
+
+// The group goes with the main window to the taskbar and comes back with it.
+void TMainForm::MinimizeGroup()
+{
+    minimizedGroup_.clear();
+    for (QWidget *w : GroupWindows())
+        if (w != this && w->isVisible()) {
+            minimizedGroup_.push_back(w);
+            w->hide();
+        }
+    showMinimized();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    ToolForm::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || isMinimized())
+        return;
+    for (const QPointer<QWidget> &w : minimizedGroup_)
+        if (w)
+            w->show();
+    minimizedGroup_.clear();
+}
+
+std::vector<QWidget *> TMainForm::GroupWindows() const
+{
+    return {const_cast<TMainForm *>(this), windows_.PositionForm, windows_.StatisticForm, windows_.SatellitesForm,
+            windows_.VisualForm,           windows_.ProfileForm,  windows_.SNRForm,       windows_.ControlForm};
 }
 
 void TMainForm::MoveGroup(int dx, int dy)
 {
-    QWidget *group[] = {this,
-                        windows_.PositionForm,
-                        windows_.StatisticForm,
-                        windows_.SatellitesForm,
-                        windows_.VisualForm,
-                        windows_.ProfileForm,
-                        windows_.SNRForm,
-                        windows_.ControlForm};
-    for (QWidget *w : group)
+    for (QWidget *w : GroupWindows())
         w->move(w->x() + dx, w->y() + dy);
 }
 
@@ -517,9 +545,15 @@ void TMainForm::HandleDroppedFile(const QString &path)
     }
     const QFileInfo file(path);
     QDir::setCurrent(file.absolutePath());
-    if (!NamesNmeaFile(file.fileName()))
-        return;
-    recorder_.AdoptRecording(file.fileName(), Protocol::Nmea);
+    // The recording is chosen with the protocol of its extension, ready to play.
+    Protocol protocol = recorder_.ProtocolKind();
+    const QString suffix = "." + file.suffix().toLower();
+    for (Protocol p : {Protocol::Nmea, Protocol::Binr, Protocol::Binr2})
+        if (suffix == DriverOf(p).fileExtension)
+            protocol = p;
+    if (NamesNmeaFile(file.fileName()))
+        protocol = Protocol::Nmea;
+    recorder_.AdoptRecording(file.fileName(), protocol);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)

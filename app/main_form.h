@@ -15,6 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
+
+#include <vector>
 
 class QFileDialog;
 
@@ -47,6 +50,8 @@ public:
     void HandleStartupArgument();
     void HandleDroppedFile(const QString &path);
     void MoveGroup(int dx, int dy);
+    // Minimises the main window and hides the others with it.
+    void MinimizeGroup();
     void ShowTimerState(bool armed);
 
     // Controls, with the names of the window design.
@@ -84,6 +89,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BuildControls();
@@ -93,12 +99,15 @@ private:
     void ShowSound(bool on);
     void ShowControlAvailable(bool available);
     void SoundSilenceAlert();
+    // The windows that move with this one.
+    std::vector<QWidget *> GroupWindows() const;
 
     Windows &windows_;
     Recorder &recorder_;
     OffscreenBitmap actionBitmap_;
     QFileDialog *fileDialog_ = nullptr;
     RecorderMode shownMode_ = RecorderMode::Stop;
+    std::vector<QPointer<QWidget>> minimizedGroup_; // shown again on restore
     QString startupArgument_;
     bool shown_ = false;
     bool dragging_ = false;

@@ -86,8 +86,8 @@ void TMainForm::ShowMode(RecorderMode mode)
         ActionLabel->setText(text.word);
         const QString title = text.title ? QString(text.title)
                                          : "TALVENOR - " + PortComboBox->currentText().section(' ', 0, 0);
+        // The title alone: an application display name would be added to it.
         setWindowTitle(title);
-        QApplication::setApplicationDisplayName(title);
     }
     ActionImage->setPixmap(QPixmap::fromImage(actionBitmap_.Image()));
     emit ModeShown();
@@ -137,7 +137,8 @@ void TMainForm::EjectButtonClick(QObject *)
     connect(fileDialog_, &QFileDialog::fileSelected, this, [this, extension](const QString &path) {
         const QFileInfo file(path);
         QString name = file.fileName();
-        if (!name.contains('.'))
+        // A name without a dot gets the protocol's extension, unless a file of that very name is there.
+        if (!name.contains('.') && !file.exists())
             name += extension;
         QDir::setCurrent(file.absolutePath());
         recorder_.SetFileName(name, true);

@@ -1,5 +1,7 @@
 #include "record_file_name.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace {
@@ -29,6 +31,12 @@ std::string FreeRecordFileName(std::string name, const std::function<bool(const 
     while (exists(name))
         name = NextNumberedName(std::move(name));
     return name;
+}
+
+bool NameTaken(const std::string &name)
+{
+    struct stat info;
+    return ::lstat(name.c_str(), &info) == 0;
 }
 
 std::string SideFileNameOf(const std::string &recordName)

@@ -14,6 +14,9 @@
 // "rgfile_nab_n01.dat". A name without a dot is numbered at its end.
 std::string FreeRecordFileName(std::string name, const std::function<bool(const std::string &)> &exists);
 
+// Whether a file (or a link, even a dangling one) of that name is there.
+bool NameTaken(const std::string &name);
+
 // The side NMEA file of a recording: its name up to and including the first
 // dot, then "nme" ("rgfile_n03.dat" gives "rgfile_n03.nme"); a name without a
 // dot gets ".nme" appended.

@@ -131,18 +131,18 @@ void Recorder::Play()
             SetStatus("File open error");
             return;
         }
-        const bool sideFile = Driver().sideFile;
-        // The side file of a recording named like its own side file would
-        // overwrite the recording while it plays; it is not written then.
-        const bool sideIsInput = sideFile && QFileInfo(SideFileName()) == QFileInfo(fileName_);
         SetStatus("File reading... 0%");
         ResetCounters();
         decoders_.Reset();
         state_.Reset();
+        streamNote_.clear();
         emit StreamStarting();
-        if (sideFile && !sideIsInput)
-            decoders_.writer.Open(QFile::encodeName(SideFileName()).constData());
-        sideFileSkipped_ = sideIsInput;
+        if (Driver().sideFile) {
+            const QString side = PlaybackSideFile();
+            if (side != SideFileName())
+                streamNote_ = "Side file " + side + " (" + SideFileName() + " kept)";
+            OpenSideFile(side);
+        }
         playback_ = new PlaybackLoop(
             std::move(file), [this](const uint8_t *bytes, int32_t length) { ReceivePiece(bytes, length); },
             [this] { PlaybackEnded(); }, timing_.playbackEndMs, this);
@@ -195,7 +195,7 @@ void Recorder::Stop(StopCause cause)
     case RecorderMode::FastPlay:
     case RecorderMode::Pause:
         EndPlayback();
-        decoders_.writer.Close();
+        CloseSideFile();
         break;
     case RecorderMode::Record:
         StopRecording(cause); // ends in its own time
@@ -205,6 +205,9 @@ void Recorder::Stop(StopCause cause)
     }
     if (cause == StopCause::User)
         SetStatus("");
+    if (!streamNote_.isEmpty())
+        SetStatus(streamNote_);
+    streamNote_.clear();
     SetMode(RecorderMode::Stop);
 }
 
@@ -235,8 +238,6 @@ void Recorder::PlaybackEnded()
 {
     SetStatus("");
     Stop(StopCause::EndOfFile);
-    if (sideFileSkipped_)
-        SetStatus("No side file: its name is the played file's");
 }
 
 void Recorder::SelectProtocol(Protocol selected)

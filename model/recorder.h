@@ -172,8 +172,11 @@ private:
     void HandleBinr2Byte(uint8_t b);
     void CountBytes(const uint8_t *bytes, int32_t length);
 
-    // Playback.
+    // Playback and the side file.
     QString SideFileName() const;
+    QString PlaybackSideFile() const;
+    void OpenSideFile(const QString &name);
+    void CloseSideFile();
     void ReceivePiece(const uint8_t *bytes, int32_t length);
     void PlaybackEnded();
     void EndPlayback();
@@ -211,7 +214,8 @@ private:
     bool fileChosen_ = false;
     bool soundEnabled_ = false;
     bool rawData_ = false;
-    bool sideFileSkipped_ = false; // the side file's name was the played file's
+    // Said when the stream ends: where the side file went, or why it is not whole.
+    QString streamNote_;
     bool stoppingRecording_ = false;
     QString fileName_ = "rgfile.nme";
     QString deviceText_ = "unknown";

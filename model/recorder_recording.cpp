@@ -2,6 +2,7 @@
 // configuration for the binary protocols with the side NMEA file, and the
 // recording stop, which takes in what the receiver still sends.
 
+#include "port_failure_text.h"
 #include "recorder.h"
 #include "record_file_name.h"
 
@@ -9,57 +10,64 @@
 #include <QFile>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
-bool Exists(const std::string &name)
-{
-    struct stat info;
-    return ::lstat(name.c_str(), &info) == 0; // a dangling link counts too
-}
+bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // What the status line says when the record file could not take the bytes.
-QString RecordFailureText(int error)
-{
-    return error == ENOSPC || error == EDQUOT || error == EFBIG ? "Disk is full" : "Record file error";
-}
+QString RecordFailureText(int error) { return DiskFull(error) ? "Disk is full" : "Record file error"; }
 
 } // namespace
 
+// The port opens first: without a receiver no file is made. The record
+// file is the first free numbered name; with a side file, its name must be
+// free as well (it can be that of an earlier NMEA recording).
 void Recorder::Record()
 {
     if (mode_ != RecorderMode::Stop)
         return;
     FinishPortWork();
     resumeRecording_ = false;
-    const bool sideFile = Driver().sideFile;
-    // With a side file, its name must be free as well: it can be that of an
-    // earlier NMEA recording, which must not be overwritten.
-    const std::string name = FreeRecordFileName(QFile::encodeName(fileName_).toStdString(),
-                                                [sideFile](const std::string &candidate) {
-                                                    return Exists(candidate) ||
-                                                           (sideFile && Exists(SideFileNameOf(candidate)));
-                                                });
-    SetFileName(QFile::decodeName(name.c_str()), fileChosen_);
-    // Absolute, so that the reopening finds the same file whatever happens
-    // to the current directory meanwhile.
-    if (recordFile_.Create(QFile::encodeName(QDir::current().absoluteFilePath(fileName_)).toStdString()) != 0)
-        return;
-    if (!OpenSelectedPort()) {
-        recordFile_.Close(); // the new, empty file stays
+    if (SelectedBaud() == 0) {
+        SetStatus("Baud rate is not a number");
         return;
     }
+    if (!OpenSelectedPort()) {
+        SetStatus(PortFailureText(PortName(), link_.LastResult()));
+        return;
+    }
+    const bool sideFile = Driver().sideFile;
+    const std::string name = FreeRecordFileName(QFile::encodeName(fileName_).toStdString(),
+                                                [sideFile](const std::string &candidate) {
+                                                    return NameTaken(candidate) ||
+                                                           (sideFile && NameTaken(SideFileNameOf(candidate)));
+                                                });
+    // Absolute, so that the reopening finds the same file whatever happens
+    // to the current directory meanwhile.
+    const QString path = QDir::current().absoluteFilePath(QFile::decodeName(name.c_str()));
+    if (const int error = recordFile_.Create(QFile::encodeName(path).toStdString()); error != 0) {
+        link_.ClosePort();
+        SetStatus(RecordFailureText(error));
+        return;
+    }
+    SetFileName(QFile::decodeName(name.c_str()), fileChosen_);
     ResetCounters();
     SetStatus("Wait...");
     silentTicks_ = 0;
     decoders_.Reset();
     state_.Reset();
+    streamNote_.clear();
     emit StreamStarting();
     // The side file takes every message of the recording, the receiver's
-    // answers to the configuration included.
-    if (sideFile)
-        decoders_.writer.Open(QFile::encodeName(SideFileName()).constData());
+    // answers to the configuration included. A recording named like its
+    // own side file gets none: the two would be written into one file.
+    if (sideFile) {
+        if (SideFileNameOf(name) == name)
+            streamNote_ = "No side file: its name is the recording's";
+        else
+            OpenSideFile(SideFileName());
+    }
     SetMode(RecorderMode::Record);
     emit ControlAvailable(true);
     ConfigureReceiverForRecording();
@@ -118,7 +126,7 @@ void Recorder::FinishRecordingStop(StopCause cause)
     // Chunks the reader posted before the port closes still belong to the recording.
     link_.DeliverPending();
     stoppingRecording_ = false;
-    decoders_.writer.Close();
+    CloseSideFile();
     emit ControlAvailable(false);
     link_.ClosePort();
     // A failed close can lose what the file system still held (a network or
@@ -129,5 +137,8 @@ void Recorder::FinishRecordingStop(StopCause cause)
         SetStatus("");
     if (error != 0)
         SetStatus(RecordFailureText(error));
+    else if (!streamNote_.isEmpty())
+        SetStatus(streamNote_);
+    streamNote_.clear();
     SetMode(RecorderMode::Stop);
 }

@@ -6,6 +6,7 @@
 // protocol change, which tells the receiver to switch.
 
 #include "device_file_name.h"
+#include "port_failure_text.h"
 #include "recorder.h"
 
 namespace {
@@ -32,7 +33,7 @@ void Recorder::StartSearch()
     if (!OpenSelectedPort()) {
         resumeRecording_ = false;
         SetDevice("unknown");
-        SetStatus("Connection failed");
+        SetStatus(PortFailureText(PortName(), link_.LastResult()));
         return;
     }
     SetStatus("Connection baud: " + baudText_);

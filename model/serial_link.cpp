@@ -86,6 +86,7 @@ void SerialLink::SetReceiver(std::function<void(const uint8_t *, int32_t)> onDat
 bool SerialLink::OpenPort(const QString &name, int baud, Parity parity, Protocol simulatorProtocol)
 {
     ClosePort();
+    lastResult_ = PortResult::InvalidArgument;
     if (baud <= 0)
         return false;
     auto session = std::make_shared<PortSession>(this, ++sessionCount_);
@@ -94,6 +95,7 @@ bool SerialLink::OpenPort(const QString &name, int baud, Parity parity, Protocol
         if (!simulator_) {
             SimulatorOptions options;
             options.protocol = SimProtocol(simulatorProtocol);
+            lastResult_ = PortResult::Failed;
             if (!StartSimulator(options))
                 return false;
         }
@@ -102,6 +104,7 @@ bool SerialLink::OpenPort(const QString &name, int baud, Parity parity, Protocol
         const QByteArray device = name.toLatin1();
         result = port_.OpenPort(device.constData(), uint32_t(baud), parity, session);
     }
+    lastResult_ = result;
     if (result != PortResult::Ok) {
         session->Close();
         return false;

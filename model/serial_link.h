@@ -45,6 +45,8 @@ public:
     // program's line settings and starts a reader. An open port is closed first.
     bool OpenPort(const QString &name, int baud, Parity parity, Protocol simulatorProtocol = Protocol::Nmea);
     void ClosePort();
+    // Why the last OpenPort failed.
+    PortResult LastResult() const { return lastResult_; }
     bool SetPortBaud(int baud);
     bool IsOpen() const;
     // Delivers now what the open port's reader has posted so far; nothing
@@ -66,6 +68,7 @@ private:
     SerialPort port_;
     std::shared_ptr<PortSession> session_;
     uint64_t sessionCount_ = 0;
+    PortResult lastResult_ = PortResult::Ok;
     bool delivering_ = false;
     std::unique_ptr<ReceiverSimulator> simulator_;
 };

@@ -1,10 +1,22 @@
 #include "nmea_writer.h"
 
+#include <cerrno>
+
 bool NmeaWriter::Open(const char *path)
 {
     Close();
     failed_ = false;
+    error_ = 0;
     file_ = std::fopen(path, "wb");
+    return file_ != nullptr;
+}
+
+bool NmeaWriter::OpenMemory(char **text, size_t *size)
+{
+    Close();
+    failed_ = false;
+    error_ = 0;
+    file_ = open_memstream(text, size);
     return file_ != nullptr;
 }
 
@@ -14,14 +26,22 @@ bool NmeaWriter::Close()
         return true;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    failed_ = failed_ || !closed;
+    if (!closed)
+        Fail();
     return !failed_;
+}
+
+void NmeaWriter::Fail()
+{
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
 }
 
 void NmeaWriter::Write()
 {
     if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size())
-        failed_ = true;
+        Fail();
 }
 
 void NmeaWriter::WriteBinrGga(const BinrPvtVector &pvt, const BinrDopAndCounts &dop) { Emit([&](NmeaText &t) { FormatBinrGga(t, pvt, dop); }); }

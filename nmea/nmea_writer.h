@@ -17,11 +17,16 @@ public:
 
     // Creates or empties the file at path and makes it the side file.
     bool Open(const char *path);
+    // Writes into memory instead: once closed, *text (to be freed with
+    // free()) holds *size bytes of sentences.
+    bool OpenMemory(char **text, size_t *size);
     // Closes the side file; false when anything written to it was lost.
     bool Close();
     bool IsOpen() const { return file_ != nullptr; }
     // True once a write to the current side file has failed.
     bool WriteFailed() const { return failed_; }
+    // The errno value of the first failed write or close; 0 when none was given.
+    int Error() const { return error_; }
 
     void WriteBinrGga(const BinrPvtVector &pvt, const BinrDopAndCounts &dop);
     void WriteBinrRmc(const BinrPvtVector &pvt);
@@ -52,7 +57,10 @@ private:
     }
     void Write();
 
+    void Fail();
+
     FILE *file_ = nullptr;
     bool failed_ = false;
+    int error_ = 0;
     NmeaText text_;
 };

@@ -267,6 +267,17 @@ void TControlForm::NMEASendButtonClick(QObject *)
     QByteArray text = NMEAEdit->text().toLatin1();
     if (!text.startsWith('$'))
         text.prepend('$');
+    // A sentence typed with its checksum goes out as typed when the checksum
+    // is right; the checksum is never added twice.
+    if (const qsizetype star = text.indexOf('*'); star >= 0) {
+        const uint8_t sum = NmeaChecksum(text.constData() + 1, text.constData() + star);
+        const QByteArray expected = QByteArray::number(sum, 16).toUpper().rightJustified(2, '0');
+        if (text.size() != star + 3 || text.mid(star + 1).toUpper() != expected) {
+            recorder_.ShowStatus("Wrong NMEA checksum: *" + QString::fromLatin1(expected) + " expected");
+            return;
+        }
+        text.truncate(star);
+    }
     if (size_t(text.size()) > NmeaCommandMaxText) {
         recorder_.ShowStatus(
             QString("NMEA text too long: at most %1 characters with the $").arg(NmeaCommandMaxText));

@@ -137,8 +137,13 @@ void TTimerForm::TimerTimer()
     DateLabel->setText(DateText(reading_));
     if (!TimerArmed)
         return;
-    if (Matches(StartTimeEdit, StartDateEdit))
+    // One try per start minute: a receiver that is not there is not asked
+    // for again every second, and each try could leave a file.
+    const QDateTime minute(reading_.date(), QTime(reading_.time().hour(), reading_.time().minute()));
+    if (Matches(StartTimeEdit, StartDateEdit) && startTried_ != minute) {
+        startTried_ = minute;
         recorder_.TimerStartRecording();
+    }
     if (Matches(StopTimeEdit, StopDateEdit)) {
         recorder_.TimerStopRecording();
         TimerArmed = false;

@@ -55,4 +55,5 @@ private:
     Recorder &recorder_;
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
     QDateTime reading_; // the clock at the last tick
+    QDateTime startTried_; // the start minute of the last try
 };

@@ -2,6 +2,13 @@
 // the search timer driven by calls instead of by waiting.
 
 #include "device_file_name.h"
+#include "port_failure_text.h"
+#include "scratch_folder.h"
+
+#include <grp.h>
+#include <unistd.h>
+
+#include <fstream>
 #include "program_fixture.h"
 #include "receiver_simulator.h"
 #include "serial_link.h"
@@ -115,12 +122,46 @@ TEST_F(ConnectionSearch, SilentPortFailsAfterTheNinthTick)
     EXPECT_EQ(ticks, 9) << "4800 is skipped, so the ninth tick ends the search";
 }
 
-TEST_F(ConnectionSearch, PortThatDoesNotOpenFailsAtOnce)
+TEST_F(ConnectionSearch, PortThatDoesNotOpenFailsAtOnceAndSaysWhy)
 {
     TMainForm &main = Start();
     main.SynchroButtonClick(main.SynchroButton);
-    EXPECT_EQ(main.InfoLabel->text(), "Connection failed");
+    EXPECT_EQ(main.InfoLabel->text(), "No port chosen");
     EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    main.PortComboBox->addItem("ttyNOPE9 - unplugged");
+    main.PortComboBox->setCurrentIndex(main.PortComboBox->count() - 1);
+    main.SynchroButtonClick(main.SynchroButton);
+    EXPECT_EQ(main.InfoLabel->text(), "Port ttyNOPE9 not found");
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+}
+
+TEST(PortFailureText, SaysWhatTheUserCanDo)
+{
+    // A device of the group that may use serial ports.
+    ScratchFolder dev("talvenor_dev");
+    std::ofstream(dev.Path() / "ttyUSB0").put('x');
+    const group *dialout = getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr) << "Debian has a dialout group";
+    ASSERT_EQ(chown((dev.Path() / "ttyUSB0").c_str(), uid_t(-1), dialout->gr_gid), 0);
+    EXPECT_EQ(PortFailureText("ttyUSB0", PortResult::AccessDenied, QString::fromStdString(dev.Path().string())),
+              "No access to ttyUSB0: join group dialout");
+
+    const struct {
+        const char *name;
+        PortResult result;
+        const char *text;
+    } cases[] = {
+        {"NONE", PortResult::NotFound, "No port chosen"},
+        {"ttyUSB0", PortResult::NotFound, "Port ttyUSB0 not found"},
+        {"ttyUSB0", PortResult::Lost, "Port ttyUSB0 not found"},
+        {"ttyUSB0", PortResult::Busy, "ttyUSB0 is held by another program"},
+        {"ttyNOPE9", PortResult::AccessDenied, "No access to ttyNOPE9"},
+        {"null", PortResult::NotSerial, "null is not a serial port"},
+        {"a/b", PortResult::InvalidName, "Port name a/b not accepted"},
+        {"ttyUSB0", PortResult::Unsupported, "Port ttyUSB0 does not open"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PortFailureText(c.name, c.result).toStdString(), c.text) << c.name;
 }
 
 TEST_F(ConnectionSearch, CustomBaudMustBeANumber)

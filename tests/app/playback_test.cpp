@@ -4,7 +4,9 @@
 #include "position_form.h"
 #include "satellites_form.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace {
 
@@ -214,19 +216,79 @@ TEST_F(Transport, MissingFileStaysInStop)
     EXPECT_EQ(main.ReceiveBytesLabel->text(), "0 kB");
 }
 
-// A recording named like its own side file plays, and is never written.
-TEST_F(Transport, PlayedFileIsNeverItsOwnSideFile)
+// A side file never goes over a file that is not this program's conversion
+// of the played recording: the conversion goes to the first numbered name
+// that is free or holds it, so repeated plays do not pile up files.
+TEST_F(Transport, SideFileKeepsWhatIsNotItsOwnConversion)
 {
     const std::vector<uint8_t> stream = Stream(Protocol::Binr, 40);
-    WriteFile("log.nme", stream);
+    WriteFile("log.nme", stream);  // a BINR recording named like its side file
+    WriteFile("rgfile.dat", stream);
+    const std::string nmea = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    WriteFile("rgfile.nme", std::vector<uint8_t>(nmea.begin(), nmea.end())); // an NMEA recording
     TMainForm &main = Start();
     Select(Protocol::Binr);
-    Rec().SetFileName("log.nme");
+    auto play = [&](const char *name) {
+        Rec().SetFileName(name);
+        main.RewindButtonClick(main.RewindButton);
+        ASSERT_TRUE(WaitForStop());
+        EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));
+    };
+    const std::string conversion = ConvertedByTool("rgfile.dat", "binr");
+
+    play("log.nme");
+    EXPECT_EQ(ReadFile(dir / "log.nme"), std::string(stream.begin(), stream.end()));
+    EXPECT_EQ(ReadFile(dir / "log_n01.nme"), conversion);
+    EXPECT_EQ(main.InfoLabel->text(), "Side file log_n01.nme (log.nme kept)");
+
+    for (int round = 0; round < 2; ++round) {
+        play("rgfile.dat");
+        EXPECT_EQ(ReadFile(dir / "rgfile.nme"), nmea) << "the NMEA recording is kept";
+        EXPECT_EQ(ReadFile(dir / "rgfile_n01.nme"), conversion);
+        EXPECT_FALSE(fs::exists(dir / "rgfile_n02.nme")) << "a second play writes its own conversion again";
+        EXPECT_EQ(main.InfoLabel->text(), "Side file rgfile_n01.nme (rgfile.nme kept)");
+    }
+
+    // An earlier conversion, even one cut short, is written over in place.
+    fs::remove(dir / "rgfile.nme");
+    std::ofstream(dir / "rgfile.nme", std::ios::binary) << conversion.substr(0, 100);
+    play("rgfile.dat");
+    EXPECT_EQ(ReadFile(dir / "rgfile.nme"), conversion);
+    EXPECT_EQ(main.InfoLabel->text(), "");
+}
+
+// The side file never goes into a folder, and its failures show when the
+// playback ends; the playback itself goes on to the end.
+TEST_F(Transport, SideFileThatCannotBeWrittenIsReported)
+{
+    const std::vector<uint8_t> stream = Stream(Protocol::Binr, 40);
+    WriteFile("track.dat", stream);
+    fs::create_directories(dir / "track.nme"); // a folder where the side file would go
+    TMainForm &main = Start();
+    Select(Protocol::Binr);
+    Rec().SetFileName("track.dat");
     main.RewindButtonClick(main.RewindButton);
     ASSERT_TRUE(WaitForStop());
     EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));
-    EXPECT_EQ(ReadFile(dir / "log.nme"), std::string(stream.begin(), stream.end()));
-    EXPECT_EQ(main.InfoLabel->text(), "No side file: its name is the played file's");
+    EXPECT_EQ(main.InfoLabel->text(), "Side file track_n01.nme (track.nme kept)") << "a folder is not written over";
+
+    // A side file that fills the disk.
+    fs::remove_all(dir / "track.nme");
+    fs::remove(dir / "track_n01.nme");
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit reduced = previous;
+    reduced.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduced), 0);
+    main.RewindButtonClick(main.RewindButton);
+    const bool stopped = WaitForStop();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));
+    EXPECT_EQ(main.InfoLabel->text(), "Side file incomplete: disk is full");
+    EXPECT_LE(fs::file_size(dir / "track.nme"), 1000u);
 }
 
 // Stopping and starting again at once: the first playback's end must not

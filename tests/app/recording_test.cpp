@@ -123,16 +123,51 @@ TEST_P(RecordsTheStream, ByteForByte)
 INSTANTIATE_TEST_SUITE_P(Protocols, RecordsTheStream, testing::ValuesIn(RecordCases),
                          [](const testing::TestParamInfo<RecordCase> &info) { return info.param.name; });
 
-TEST_F(RecordingTest, PortThatDoesNotOpenLeavesTheNewFileClosed)
+// Without a port that opens nothing is made, and the status line says why.
+TEST_F(RecordingTest, RecordWithoutAUsablePortMakesNoFileAndSaysWhy)
 {
-    TMainForm &main = Start(); // port NONE
-    main.RecordButtonClick(main.RecordButton);
-    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
-    EXPECT_TRUE(fs::exists(dir / "rgfile.nme"));
-    EXPECT_FALSE(HeldOpen(dir / "rgfile.nme"));
+    TMainForm &main = Start();
+    main.PortComboBox->addItem("ttyNOPE9 - unplugged");
+    const struct {
+        const char *port;
+        const char *baud; // null: 4800 from the list
+        const char *status;
+    } cases[] = {
+        {"NONE", nullptr, "No port chosen"},
+        {"ttyNOPE9 - unplugged", nullptr, "Port ttyNOPE9 not found"},
+        {SerialLink::SimulatorEntry, "", "Baud rate is not a number"},
+    };
+    for (const auto &c : cases) {
+        main.PortComboBox->setCurrentIndex(main.PortComboBox->findText(c.port));
+        main.BaudComboBox->setEditable(c.baud != nullptr);
+        if (c.baud)
+            main.BaudComboBox->setEditText(c.baud);
+        for (int press = 0; press < 2; ++press) {
+            main.RecordButtonClick(main.RecordButton);
+            EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+            EXPECT_EQ(main.InfoLabel->text(), c.status);
+            EXPECT_EQ(main.FileLabel->text(), "rgfile.nme");
+        }
+    }
+    EXPECT_FALSE(Rec().Link().IsOpen());
     EXPECT_FALSE(Rec().RecordFile().IsOpen());
-    main.RecordButtonClick(main.RecordButton);
-    EXPECT_EQ(main.FileLabel->text(), "rgfile_n01.nme");
+    EXPECT_TRUE(fs::is_empty(dir)) << "no record file was made";
+}
+
+// A binary recording named like its side file is recorded raw: the two
+// would otherwise be written into one file.
+TEST_F(RecordingTest, BinaryRecordingNamedLikeItsSideFileIsRecordedRaw)
+{
+    TMainForm &main = StartWithSimulator(Protocol::Binr, 10);
+    Rec().SetFileName("log.nme", true);
+    Record();
+    ASSERT_EQ(Rec().Mode(), RecorderMode::Record);
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 3000; }));
+    DrainAndStop();
+    const std::string name = main.FileLabel->text().toStdString();
+    EXPECT_EQ(name, "log.nme");
+    EXPECT_TRUE(ReadBytes(name) == sent) << "the file holds the stream and nothing else";
+    EXPECT_EQ(main.InfoLabel->text(), "No side file: its name is the recording's");
 }
 
 // Stop pressed while chunks the reader has read wait to be delivered: they

@@ -115,15 +115,25 @@ TEST_F(SettingsTest, StartupArgumentInAnotherFolderPlaysItsNmeaFile)
     EXPECT_FALSE(fs::exists(dir / "talvenor.ini"));
 }
 
+// A dropped recording becomes the chosen file with the protocol of its
+// extension, ready to play; it is not started.
 TEST_F(SettingsTest, DroppedFilesChangeFolderAndOnlyInStop)
 {
     TMainForm &main = Start();
-    main.ProtComboBox->setCurrentIndex(int(Protocol::Binr));
-    main.ProtComboBoxChange(main.ProtComboBox);
     fs::create_directories(dir / "drop");
-    main.HandleDroppedFile(QString::fromStdString((dir / "drop" / "track.dat").string()));
-    EXPECT_EQ(fs::path(QDir::currentPath().toStdString()), dir / "drop");
-    EXPECT_EQ(main.FileLabel->text(), "rgfile.dat") << "a .dat drop changes only the folder";
+    const struct {
+        const char *name;
+        Protocol protocol;
+    } drops[] = {{"track.dat", Protocol::Binr}, {"TRACK.B2", Protocol::Binr2}, {"log", Protocol::Binr2}};
+    for (const auto &drop : drops) {
+        main.HandleDroppedFile(QString::fromStdString((dir / "drop" / drop.name).string()));
+        EXPECT_EQ(fs::path(QDir::currentPath().toStdString()), dir / "drop");
+        EXPECT_EQ(main.FileLabel->text(), drop.name);
+        EXPECT_EQ(Rec().ProtocolKind(), drop.protocol) << drop.name << ": a name without a known extension keeps the protocol";
+        EXPECT_EQ(main.ProtComboBox->currentIndex(), int(drop.protocol));
+        EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    }
+    EXPECT_TRUE(main.RawDataCheckBox->isEnabled());
 
     main.HandleDroppedFile(QString::fromStdString((dir / "drop" / "track.nme").string()));
     EXPECT_EQ(Rec().ProtocolKind(), Protocol::Nmea);
