@@ -88,6 +88,8 @@ const Click Clicks[] = {
      Text("$PORST,W*31\r\n"), Text("$PORST,W*31\r\n"), Text("$PORST,W*31\r\n")},
     {"typed sentence with its $", [](TControlForm &f) { f.NMEAEdit->setText("$PORST,W"); },
      &TControlForm::NMEASendButtonClick, Text("$PORST,W*31\r\n"), Text("$PORST,W*31\r\n"), Text("$PORST,W*31\r\n")},
+    {"typed sentence with its checksum", [](TControlForm &f) { f.NMEAEdit->setText("$PORST,W*31"); },
+     &TControlForm::NMEASendButtonClick, Text("$PORST,W*31\r\n"), Text("$PORST,W*31\r\n"), Text("$PORST,W*31\r\n")},
 };
 
 class ControlWindow : public RecordingTest, public testing::WithParamInterface<Protocol> {
@@ -145,14 +147,20 @@ TEST_F(RecordingTest, ControlWindowSendsSettingsOnlyWhileRecording)
     EXPECT_EQ(form.NMEAEdit->text(), "PORST,F");
 }
 
-// 78 characters with the "$" fit; one more is refused, and nothing goes out.
-TEST_F(RecordingTest, ControlWindowRefusesATooLongSentence)
+// 78 characters with the "$" fit; one more is refused, and so is a wrong
+// checksum; nothing goes out for either.
+TEST_F(RecordingTest, ControlWindowRefusesATooLongOrMischeckedSentence)
 {
     TMainForm &main = StartWithSimulator(Protocol::Nmea, 1);
     TControlForm &form = *program->windows.ControlForm;
     Rec().Link().OpenPort(SerialLink::SimulatorName, 115200, Parity::None);
     Serve(50);
     sim->ClearReceivedBytes();
+    for (const char *wrong : {"PORST,F*21", "PORST,F*2", "PORST,F*20X"}) {
+        form.NMEAEdit->setText(wrong);
+        form.NMEASendButtonClick(nullptr);
+        EXPECT_EQ(main.InfoLabel->text(), "Wrong NMEA checksum: *20 expected") << wrong;
+    }
     const QString longest(77, 'A');
     form.NMEAEdit->setText(longest + "B");
     form.NMEASendButtonClick(nullptr);

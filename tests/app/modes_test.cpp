@@ -1,4 +1,10 @@
 #include "program_fixture.h"
+#include "position_form.h"
+#include "serial_link.h"
+#include "statistic_form.h"
+#include "visual_form.h"
+
+#include <QGuiApplication>
 
 namespace {
 
@@ -74,6 +80,55 @@ TEST_F(ControlStates, FollowTheModeOfEachTransportButton)
     EXPECT_EQ(states(), "11110011");
     EXPECT_FALSE(main.RawDataCheckBox->isEnabled()) << "NMEA leaves raw data as it was";
     ASSERT_TRUE(WaitForStop());
+}
+
+} // namespace
+
+namespace {
+
+// The title bar and the taskbar read the mode's title alone: no application
+// name is added to it.
+TEST_F(ControlStates, WindowTitleIsTheModeTitleAlone)
+{
+    WriteFile("short.nme", std::vector<uint8_t>(100, '$'));
+    TMainForm &main = Start();
+    Rec().SetFileName("short.nme");
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(main.windowTitle(), "TALVENOR - STOP");
+    EXPECT_FALSE(QGuiApplication::applicationDisplayName().startsWith("TALVENOR - "))
+        << "a display name would be added to every title";
+}
+
+// Minimising takes the shown windows along, and restoring brings them back.
+TEST_F(ControlStates, MinimiseAndRestoreTheWholeGroup)
+{
+    TMainForm &main = Start();
+    main.PositionCheckBox->click();
+    main.VisualCheckBox->click();
+    ASSERT_TRUE(program->windows.PositionForm->isVisible());
+    main.MinimizeSpeedButton->click();
+    EXPECT_TRUE(main.isMinimized());
+    EXPECT_FALSE(program->windows.PositionForm->isVisible());
+    EXPECT_FALSE(program->windows.VisualForm->isVisible());
+    main.showNormal();
+    EXPECT_TRUE(program->windows.PositionForm->isVisible());
+    EXPECT_TRUE(program->windows.VisualForm->isVisible());
+    EXPECT_FALSE(program->windows.StatisticForm->isVisible()) << "a window that was hidden stays hidden";
+}
+
+// Opening the port list reads the ports again and keeps the chosen one.
+TEST_F(ControlStates, PortListKeepsTheChosenPort)
+{
+    TMainForm &main = Start();
+    main.PortComboBox->setCurrentIndex(main.PortComboBox->findText(SerialLink::SimulatorEntry));
+    main.PortComboBoxDropDown();
+    EXPECT_EQ(main.PortComboBox->currentText(), SerialLink::SimulatorEntry);
+    EXPECT_EQ(Rec().PortName(), SerialLink::SimulatorName);
+    main.PortComboBox->addItem("ttyNOPE9 - unplugged");
+    main.PortComboBox->setCurrentIndex(main.PortComboBox->count() - 1);
+    main.PortComboBoxDropDown();
+    EXPECT_EQ(main.PortComboBox->currentText(), "NONE") << "a port that is no longer listed";
 }
 
 } // namespace

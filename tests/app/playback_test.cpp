@@ -4,6 +4,8 @@
 #include "position_form.h"
 #include "satellites_form.h"
 
+#include <QFileDialog>
+
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -289,6 +291,51 @@ TEST_F(Transport, SideFileThatCannotBeWrittenIsReported)
     EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));
     EXPECT_EQ(main.InfoLabel->text(), "Side file incomplete: disk is full");
     EXPECT_LE(fs::file_size(dir / "track.nme"), 1000u);
+}
+
+// Pause in fast play holds at once: nothing more is handed over under PAUSE.
+TEST_F(Transport, PauseInFastPlayHoldsAtOnce)
+{
+    const std::vector<uint8_t> stream = Stream(Protocol::Binr2, 4000);
+    WriteFile("long.b2", stream);
+    TMainForm &main = Start();
+    Select(Protocol::Binr2);
+    Rec().SetFileName("long.b2");
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForBytes(50000));
+    main.PauseButtonClick(main.PauseButton);
+    const int64_t held = Rec().ReceivedBytes();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(Rec().ReceivedBytes(), held);
+    EXPECT_LT(held, int64_t(stream.size()));
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size())) << "and goes on from where it was held";
+}
+
+// A file without a dot chosen in the dialog keeps its name and plays.
+TEST_F(Transport, ChosenFileWithoutADotPlays)
+{
+    const std::vector<uint8_t> stream = Stream(Protocol::Binr2, 20);
+    fs::create_directories(dir / "logs");
+    std::ofstream(dir / "logs" / "log", std::ios::binary)
+        .write(reinterpret_cast<const char *>(stream.data()), std::streamsize(stream.size()));
+    TMainForm &main = Start();
+    Select(Protocol::Binr2);
+    main.EjectButtonClick(main.EjectButton);
+    ASSERT_NE(main.FileDialog(), nullptr);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Open);
+    emit main.FileDialog()->fileSelected(QString::fromStdString((dir / "logs" / "log").string()));
+    main.FileDialog()->reject();
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    EXPECT_EQ(main.FileLabel->text(), "log");
+    main.RewindButtonClick(main.RewindButton);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));
+    EXPECT_EQ(main.InfoLabel->text(), "");
 }
 
 // Stopping and starting again at once: the first playback's end must not

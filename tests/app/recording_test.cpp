@@ -268,3 +268,43 @@ TEST_F(RecordingTest, WatchdogRecordsOnIntoTheNextFile)
 }
 
 } // namespace
+
+namespace {
+
+// Stop pressed during the watchdog's search ends the resumption: a later
+// search of the user's finds the receiver and records nothing unasked.
+TEST_F(RecordingTest, StopDuringTheWatchdogsSearchEndsTheResumption)
+{
+    TMainForm &main = StartWithSimulator(Protocol::Binr2, 10);
+    RecorderTiming timing = Rec().Timing();
+    timing.watchTickMs = 250;
+    Rec().SetTiming(timing);
+    Record();
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 2000; }));
+    sim->SetFault(SimFault::Silence); // silent to the search as well
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Sync; }, 10000));
+    EXPECT_TRUE(Rec().ResumesRecording());
+    main.StopButtonClick(main.StopButton);
+    EXPECT_FALSE(Rec().ResumesRecording());
+    sim->SetFault(SimFault::None);
+    main.SynchroButtonClick(main.SynchroButton);
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; }, 10000));
+    ASSERT_EQ(main.InfoLabel->text(), "Connection Ok");
+    Serve(3 * Rec().Timing().resumeDelayMs);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop) << "no recording was started";
+}
+
+// The program ends while a search talks to the receiver and chunks are on
+// their way: nothing touches what is gone (the sanitizer build watches).
+TEST_F(RecordingTest, EndingDuringASearchTouchesNothingFreed)
+{
+    for (int round = 0; round < 5; ++round) {
+        TMainForm &main = StartWithSimulator(Protocol::Binr, 50);
+        main.SynchroButtonClick(main.SynchroButton);
+        Serve(20 * round);
+        program.reset();
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "position_form.h"
 #include "profile_form.h"
 #include "program_fixture.h"
+#include "serial_link.h"
 #include "satellites_form.h"
 #include "about_form.h"
 #include "control_form.h"
@@ -101,7 +102,9 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
 TEST_F(SettingsTest, StartupArgumentInAnotherFolderPlaysItsNmeaFile)
 {
     fs::create_directories(dir / "other");
-    std::ofstream(dir / "other" / "talvenor.ini", std::ios::binary) << "[Misc]\r\nsoundEnabled=1\r\n";
+    // Settings of a BINR2 user: the NMEA file brings its own protocol.
+    std::ofstream(dir / "other" / "talvenor.ini", std::ios::binary)
+        << "[Port]\r\nProtComboBox=2\r\nRawDataCheckBox=1\r\n[Misc]\r\nsoundEnabled=1\r\n";
     std::ofstream(dir / "other" / "LOG.NME", std::ios::binary) << "$GPGGA,1\r\n";
     TMainForm &main = Start(QString::fromStdString((dir / "other" / "LOG.NME").string()));
     EXPECT_EQ(fs::path(QDir::currentPath().toStdString()), dir / "other");
@@ -110,6 +113,14 @@ TEST_F(SettingsTest, StartupArgumentInAnotherFolderPlaysItsNmeaFile)
     EXPECT_EQ(Rec().ProtocolKind(), Protocol::Nmea);
     EXPECT_EQ(Rec().Mode(), RecorderMode::Play);
     ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(main.ProtComboBox->currentIndex(), int(Protocol::Nmea));
+    EXPECT_FALSE(main.RawDataCheckBox->isEnabled());
+    // The search listens a whole second at each rate, as for NMEA.
+    main.PortComboBox->setCurrentIndex(main.PortComboBox->findText(SerialLink::SimulatorEntry));
+    main.SynchroButtonClick(main.SynchroButton);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Sync);
+    EXPECT_EQ(Rec().SynchroTimer().interval(), 1000);
+    main.StopButtonClick(main.StopButton);
     program.reset();
     EXPECT_TRUE(fs::exists(dir / "other" / "talvenor.ini"));
     EXPECT_FALSE(fs::exists(dir / "talvenor.ini"));

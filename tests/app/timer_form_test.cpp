@@ -126,3 +126,25 @@ TEST_F(RecordingTimer, ClockButtonShowsTheArmedState)
 }
 
 } // namespace
+
+namespace {
+
+// Without a receiver the start minute tries once, and leaves no file.
+TEST_F(RecordingTimer, StartMinuteTriesOnceAndLeavesNoFile)
+{
+    TMainForm &main = StartTimer();
+    main.PortComboBox->setCurrentIndex(0); // NONE
+    int tries = 0;
+    QObject::connect(&Rec(), &Recorder::StatusChanged, [&tries](const QString &text) {
+        tries += text == "No port chosen";
+    });
+    Arm("10:00", "01.03.2027", "11:00", "01.03.2027");
+    for (int second = 0; second < 60; ++second)
+        Tick(QString::asprintf("01.03.2027 10:00:%02d", second).toLatin1().constData());
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(main.InfoLabel->text(), "No port chosen");
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(timer->TimerArmed) << "the stop minute is still to come";
+}
+
+} // namespace
