@@ -26,6 +26,7 @@ uint32_t ReceiverState::TakeBinr(const BinrDecoder &decoder, int id)
             used_.Add(SystemGlonass, uint8_t(k + 1));
     }
     solution_ = SolutionFromBinr(decoder);
+    ++solutionCount_;
     return SolutionChanged;
 }
 
@@ -53,6 +54,7 @@ uint32_t ReceiverState::TakeBinr2(const Binr2Decoder &decoder, int id)
             used_.Add(SystemGll, uint8_t(k + 1));
     }
     solution_ = SolutionFromBinr2(decoder);
+    ++solutionCount_;
     return SolutionChanged;
 }
 
@@ -70,6 +72,7 @@ uint32_t ReceiverState::TakeNmea(const NmeaReader &reader, int kind)
             (kind == NmeaGga && reader.GnsCount() == 0) ||
             (kind == NmeaRmc && reader.GgaCount() == 0 && reader.GnsCount() == 0)) {
             solution_ = SolutionFromNmea(reader, used_);
+            ++solutionCount_;
             change |= SolutionChanged;
         }
         break;

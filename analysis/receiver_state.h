@@ -35,6 +35,8 @@ public:
     uint32_t TakeNmea(const NmeaReader &reader, int kind);
 
     const Solution &Newest() const { return solution_; }
+    // How many solutions have come since the reset.
+    uint32_t SolutionCount() const { return solutionCount_; }
     // The satellites of the newest solution, as far as they have come in.
     const UsedSatelliteList &Used() const { return used_; }
     // NMEA: the used satellites of the last whole epoch, sorted.
@@ -51,4 +53,5 @@ private:
     SkySnapshot sky_;
     GsvGathering gsv_;
     bool newEpoch_ = true; // the first GSA shows an empty list
+    uint32_t solutionCount_ = 0;
 };

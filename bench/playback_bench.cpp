@@ -1,6 +1,7 @@
 // Playback speed of the whole program, offscreen: fast play of a generated
 // 100 MB BINR2 recording with the windows hidden and shown, and normal play
-// with the windows shown.
+// with the windows shown, which goes at the recording's own pace (one epoch
+// a second).
 //
 //   playback_bench [MEGABYTES] [NORMAL_PLAY_SECONDS]
 
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     }
     const double size = double(std::filesystem::file_size(dir / "bench.b2")) / (1 << 20);
 
-    double hidden, shown, normalRate;
+    double hidden, shown, normalEpochRate;
     {
         Program program;
         TMainForm &main = *program.windows.MainForm;
@@ -82,7 +83,7 @@ int main(int argc, char **argv)
         main.PlayButtonClick(main.PlayButton);
         timer.start();
         Serve(main, [&] { return timer.elapsed() >= normalSeconds * 1000; });
-        normalRate = double(recorder.ReceivedBytes()) / (timer.elapsed() / 1000.0);
+        normalEpochRate = double(recorder.State().SolutionCount()) / (timer.elapsed() / 1000.0);
         main.StopButtonClick(main.StopButton);
     }
     std::filesystem::remove_all(dir);
@@ -90,6 +91,6 @@ int main(int argc, char **argv)
     std::printf("recording: %.0f MB BINR2\n", size);
     std::printf("fast play, windows hidden: %7.1f MB/s\n", size / hidden);
     std::printf("fast play, windows shown:  %7.1f MB/s\n", size / shown);
-    std::printf("normal play, windows shown: %6.1f kB/s\n", normalRate / 1024);
+    std::printf("normal play, windows shown: %6.2f epochs/s (the recording's pace: 1)\n", normalEpochRate);
     return 0;
 }

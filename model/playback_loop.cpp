@@ -25,23 +25,19 @@ std::unique_ptr<PlaybackFile> OpenPlaybackFile(const QString &name)
     return playback;
 }
 
-PlaybackLoop::PlaybackLoop(std::unique_ptr<PlaybackFile> file, PieceHandler onPiece, std::function<void()> onEnd,
-                           int endDelayMs, QObject *parent)
-    : QObject(parent), file_(std::move(file)), onPiece_(std::move(onPiece)), onEnd_(std::move(onEnd)),
-      endDelayMs_(endDelayMs)
+PlaybackLoop::PlaybackLoop(std::unique_ptr<PlaybackFile> file, PieceHandler onPiece, Pace pace,
+                           std::function<void()> onEnd, int endDelayMs, QObject *parent)
+    : QObject(parent), file_(std::move(file)), onPiece_(std::move(onPiece)), pace_(std::move(pace)),
+      onEnd_(std::move(onEnd)), endDelayMs_(endDelayMs)
 {
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(NormalTickMs);
+    timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &PlaybackLoop::Step);
     endTimer_.setSingleShot(true);
     connect(&endTimer_, &QTimer::timeout, this, [this] { onEnd_(); });
 }
 
-void PlaybackLoop::SetFast(bool fast)
-{
-    fast_ = fast;
-    timer_.setInterval(fast ? 0 : NormalTickMs);
-}
+void PlaybackLoop::SetFast(bool fast) { fast_ = fast; }
 
 void PlaybackLoop::Hold()
 {
@@ -52,8 +48,8 @@ void PlaybackLoop::Hold()
 void PlaybackLoop::Release()
 {
     held_ = false;
-    if (!ended_ && !timer_.isActive())
-        timer_.start();
+    if (!ended_)
+        timer_.start(0);
 }
 
 void PlaybackLoop::End()
@@ -75,10 +71,26 @@ void PlaybackLoop::Step()
             return;
         }
     }
-    const size_t length = std::min<size_t>(fast_ ? FastPieceSize : NormalPieceSize, filled_ - position_);
+    size_t length = 0;
+    if (fast_) {
+        length = std::min<size_t>(FastPieceSize, filled_ - position_);
+    } else {
+        if (paced_ == 0) {
+            int waitMs = 0;
+            paced_ = pace_(buffer_ + position_, filled_ - position_, waitMs);
+            if (waitMs > 0) {
+                timer_.start(waitMs);
+                return;
+            }
+        }
+        length = paced_;
+    }
+    paced_ = 0;
     const size_t start = position_;
     position_ += length;
     onPiece_(buffer_ + start, int32_t(length));
+    if (!held_ && !ended_)
+        timer_.start(0);
 }
 
 // The end is told a moment after the last piece, as the receiver's last

@@ -1,8 +1,9 @@
 #pragma once
 // Playback of a recorded file: its bytes, in order and unchanged, handed to
 // the receive dispatch piece by piece from timer turns of the window thread,
-// as a live receiver's bytes arrive. Between two pieces the event loop runs,
-// so a pause or a stop takes effect at the next piece.
+// as a live receiver's bytes arrive: in fast play as fast as they are taken,
+// in normal play at the pace the handler asks for. Between two pieces the
+// event loop runs, so a pause or a stop takes effect at the next piece.
 
 #include <QObject>
 #include <QTimer>
@@ -28,14 +29,13 @@ class PlaybackLoop : public QObject {
 public:
     static constexpr int ReadSize = 32768;
     static constexpr int FastPieceSize = 2048;
-    // Normal play: a small piece per millisecond.
-    static constexpr int NormalPieceSize = 64;
-    static constexpr int NormalTickMs = 1;
-
     using PieceHandler = std::function<void(const uint8_t *, int32_t)>;
+    // Normal play's pace: the length of the next piece out of the bytes
+    // ahead, and the milliseconds to wait before handing it over.
+    using Pace = std::function<size_t(const uint8_t *ahead, size_t available, int &waitMs)>;
 
     // Starts held; endDelayMs passes between the file's last piece and onEnd.
-    PlaybackLoop(std::unique_ptr<PlaybackFile> file, PieceHandler onPiece, std::function<void()> onEnd,
+    PlaybackLoop(std::unique_ptr<PlaybackFile> file, PieceHandler onPiece, Pace pace, std::function<void()> onEnd,
                  int endDelayMs, QObject *parent);
 
     void SetFast(bool fast);
@@ -51,6 +51,7 @@ private:
 
     std::unique_ptr<PlaybackFile> file_;
     PieceHandler onPiece_;
+    Pace pace_;
     std::function<void()> onEnd_;
     int endDelayMs_;
     QTimer timer_;
@@ -60,5 +61,6 @@ private:
     bool ended_ = false;
     size_t filled_ = 0;
     size_t position_ = 0;
+    size_t paced_ = 0; // normal play: the piece that waits for its time
     uint8_t buffer_[ReadSize];
 };

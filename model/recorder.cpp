@@ -11,6 +11,7 @@ Recorder::Recorder(Decoders &decoders, QObject *parent) : QObject(parent), decod
 {
     link_.SetReceiver([this](const uint8_t *bytes, int32_t length) { ReceiveData(bytes, length); },
                       [this] { CountLineError(); });
+    paceClock_.start();
     connect(&synchroTimer_, &QTimer::timeout, this, &Recorder::SearchTick);
     connect(&watchTimer_, &QTimer::timeout, this, &Recorder::WatchTick);
 }
@@ -143,8 +144,15 @@ void Recorder::Play()
                 streamNote_ = "Side file " + side + " (" + SideFileName() + " kept)";
             OpenSideFile(side);
         }
+        pacer_ = PlaybackPacer(protocol_);
         playback_ = new PlaybackLoop(
             std::move(file), [this](const uint8_t *bytes, int32_t length) { ReceivePiece(bytes, length); },
+            [this](const uint8_t *ahead, size_t available, int &waitMs) {
+                int64_t wait = 0;
+                const size_t length = pacer_.NextPiece(ahead, available, PaceClockMs(), wait);
+                waitMs = int(double(wait) * timing_.playbackPaceScale + 0.5);
+                return length;
+            },
             [this] { PlaybackEnded(); }, timing_.playbackEndMs, this);
         break;
     }
@@ -156,6 +164,7 @@ void Recorder::Play()
         return;
     }
     if (playback_) {
+        pacer_.Start(PaceClockMs(), SelectedBaud());
         playback_->SetFast(false);
         playback_->Release();
     }
@@ -226,12 +235,15 @@ void Recorder::ReceivePiece(const uint8_t *bytes, int32_t length)
     if (!playback_)
         return;
     const int64_t fileLength = playback_->FileLength();
-    if (fileLength <= 1024) {
-        SetStatus("File reading... 100%");
-        return;
-    }
-    const int64_t percent = 100 * (receivedBytes_ / 1024) / (fileLength / 1024);
+    const int64_t percent = fileLength <= 1024 ? 100 : 100 * (receivedBytes_ / 1024) / (fileLength / 1024);
     SetStatus("File reading... " + QString::number(percent) + "%");
+}
+
+// The pacer's clock: milliseconds of the recording's time, which pass
+// faster than the wall clock's when the pace is scaled.
+int64_t Recorder::PaceClockMs() const
+{
+    return timing_.playbackPaceScale > 0 ? int64_t(double(paceClock_.elapsed()) / timing_.playbackPaceScale) : 0;
 }
 
 void Recorder::PlaybackEnded()

@@ -14,10 +14,12 @@
 #include "receiver_driver.h"
 #include "receiver_state.h"
 #include "playback_loop.h"
+#include "playback_pacer.h"
 #include "record_file.h"
 #include "recorder_types.h"
 #include "serial_link.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,6 +38,9 @@ struct RecorderTiming {
     int playbackEndMs = 200;
     // Scales the pauses that the receiver needs between commands.
     double commandPauseScale = 1.0;
+    // Scales normal play's pace: 1 plays at the recording's own pace, 0 as
+    // fast as normal play's pieces go.
+    double playbackPaceScale = 1.0;
 };
 
 // Settings the windows keep in the settings file through the recorder.
@@ -178,6 +183,7 @@ private:
     void OpenSideFile(const QString &name);
     void CloseSideFile();
     void ReceivePiece(const uint8_t *bytes, int32_t length);
+    int64_t PaceClockMs() const;
     void PlaybackEnded();
     void EndPlayback();
 
@@ -202,6 +208,8 @@ private:
     QTimer synchroTimer_;
     QTimer watchTimer_;
     QPointer<PlaybackLoop> playback_;
+    PlaybackPacer pacer_;
+    QElapsedTimer paceClock_;
     RawRecordFile recordFile_;
 
     RecorderMode mode_ = RecorderMode::Stop;

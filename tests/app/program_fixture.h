@@ -47,6 +47,7 @@ protected:
         t.resumeDelayMs = 50;
         t.playbackEndMs = 20;
         t.commandPauseScale = 0.1;
+        t.playbackPaceScale = 0; // normal play as fast as its pieces go
         return t;
     }
 

@@ -1,0 +1,87 @@
+#include "playback_pacer.h"
+#include "binr2_decoder.h"
+#include "binr_decoder.h"
+#include "nmea_reader.h"
+#include "receiver_state.h"
+
+#include <algorithm>
+
+// The stream as the recorder decodes it, one step ahead of it.
+struct PlaybackPacer::Reader {
+    Protocol protocol;
+    BinrDecoder binr;
+    Binr2Decoder binr2;
+    NmeaReader nmea;
+    ReceiverState state;
+
+    // Takes one byte; the recording's time of the solution it completes, if any.
+    std::optional<int64_t> Take(uint8_t b)
+    {
+        const uint32_t before = state.SolutionCount();
+        switch (protocol) {
+        case Protocol::Nmea:
+            if (const int r = nmea.PushByte(b); r > 0)
+                state.TakeNmea(nmea, r);
+            break;
+        case Protocol::Binr:
+            if (const int r = binr.PushByte(b); r > 0)
+                state.TakeBinr(binr, r);
+            break;
+        case Protocol::Binr2:
+            if (const int r = binr2.PushByte(b) & 0xFF; r > 0)
+                state.TakeBinr2(binr2, r);
+            break;
+        }
+        if (state.SolutionCount() == before)
+            return std::nullopt;
+        const SolutionTime &t = state.Newest().time;
+        if (t.utcDateKnown && t.utcTimeKnown)
+            return UtcMilliseconds(t);
+        if (t.utcTimeKnown)
+            return t.utcMsOfDay;
+        return std::nullopt;
+    }
+};
+
+PlaybackPacer::PlaybackPacer(Protocol protocol) : reader_(std::make_unique<Reader>())
+{
+    reader_->protocol = protocol;
+}
+
+PlaybackPacer::~PlaybackPacer() = default;
+PlaybackPacer::PlaybackPacer(PlaybackPacer &&) noexcept = default;
+PlaybackPacer &PlaybackPacer::operator=(PlaybackPacer &&) noexcept = default;
+
+void PlaybackPacer::Start(int64_t nowMs, int baud)
+{
+    const Protocol protocol = reader_->protocol;
+    reader_ = std::make_unique<Reader>();
+    reader_->protocol = protocol;
+    dueMs_ = nowMs;
+    baud_ = baud > 0 ? baud : 4800;
+    lastSolutionMs_.reset();
+}
+
+size_t PlaybackPacer::NextPiece(const uint8_t *ahead, size_t available, int64_t nowMs, int64_t &waitMs)
+{
+    const size_t limit = std::min(available, PieceSize);
+    size_t length = 0;
+    std::optional<int64_t> solutionMs;
+    while (length < limit && !solutionMs)
+        solutionMs = reader_->Take(ahead[length++]);
+    if (solutionMs) {
+        if (lastSolutionMs_)
+            dueMs_ += std::clamp<int64_t>(*solutionMs - *lastSolutionMs_, 0, LongestStepMs);
+        lastSolutionMs_ = solutionMs;
+        timesSeen_ = true;
+    } else if (!timesSeen_) {
+        baudRemainder_ += int64_t(length) * 10 * 1000;
+        dueMs_ += baudRemainder_ / baud_;
+        baudRemainder_ %= baud_;
+    }
+    // A stream that has fallen behind (a slow machine) goes on at once
+    // rather than trying to catch up.
+    dueMs_ = std::max(dueMs_, nowMs - LongestStepMs);
+    waitMs = std::max<int64_t>(0, dueMs_ - nowMs);
+    return length;
+}
