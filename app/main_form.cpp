@@ -450,13 +450,37 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 // Settings file ---------------------------------------------------------------
 
 namespace {
-QString SettingsPath() { return QDir::current().filePath("talvenor.ini"); }
+QString LocalSettingsPath() { return QDir::current().filePath("talvenor.ini"); }
+
+// $XDG_CONFIG_HOME/talvenor/talvenor.ini, by default under ~/.config.
+QString DesktopSettingsPath()
+{
+    QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        home = QDir::homePath() + "/.config";
+    return home + "/talvenor/talvenor.ini";
+}
 } // namespace
+
+// The classic settings file in the current folder is used when the program
+// starts with a file or finds one there; otherwise the settings live in the
+// desktop's configuration folder. Recordings go into the current folder
+// either way.
+QString TMainForm::SettingsPath() const
+{
+    if (!settingsChosen_)
+        return startupArgument_.isEmpty() && !QFileInfo::exists(LocalSettingsPath()) ? DesktopSettingsPath()
+                                                                                    : LocalSettingsPath();
+    return desktopSettings_ ? DesktopSettingsPath() : LocalSettingsPath();
+}
 
 void TMainForm::LoadSettings()
 {
+    const QString path = SettingsPath();
+    desktopSettings_ = path == DesktopSettingsPath();
+    settingsChosen_ = true;
     IniFile ini;
-    ini.Load(SettingsPath().toStdString());
+    ini.Load(path.toStdString());
     move(ini.ReadInteger("Position", "Left", x()), ini.ReadInteger("Position", "Top", y()));
 
     const int baud = ini.ReadInteger("Port", "BaudComboBox", 0);
@@ -491,7 +515,10 @@ void TMainForm::LoadSettings()
 void TMainForm::SaveSettings()
 {
     IniFile ini;
-    const std::string path = SettingsPath().toStdString();
+    const QString settingsPath = SettingsPath();
+    if (desktopSettings_ || !settingsChosen_)
+        QDir().mkpath(QFileInfo(settingsPath).absolutePath());
+    const std::string path = settingsPath.toStdString();
     ini.Load(path);
     ini.WriteInteger("Position", "Left", x());
     ini.WriteInteger("Position", "Top", y());

@@ -47,6 +47,8 @@ public:
     // Settings file and window group.
     void LoadSettings();
     void SaveSettings();
+    // Where the settings are read from and written to.
+    QString SettingsPath() const;
     void HandleStartupArgument();
     void HandleDroppedFile(const QString &path);
     void MoveGroup(int dx, int dy);
@@ -110,6 +112,8 @@ private:
     std::vector<QPointer<QWidget>> minimizedGroup_; // shown again on restore
     QString startupArgument_;
     bool shown_ = false;
+    bool settingsChosen_ = false; // at the first showing
+    bool desktopSettings_ = false;
     bool dragging_ = false;
     QPoint dragStart_;
 };

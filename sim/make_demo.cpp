@@ -1,7 +1,10 @@
 // Writes a demo recording made by the simulated receiver: EPOCHS one-second
-// epochs of its messages in one protocol, as a recording of it would hold.
+// epochs of its messages in one protocol, as a recording of it would hold;
+// or the settings file that goes beside the demos, which shows every window
+// with the plot's reference point at the point the receiver circles.
 //
 //   make_demo nmea|binr|binr2 EPOCHS PATH
+//   make_demo settings PATH
 
 #include "binr2_messages.h"
 #include "binr_messages.h"
@@ -10,12 +13,41 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+// The settings of the demo: the six display windows shown, the reference at
+// the centre of the receiver's circle, rings 4 m apart (the circle is 10 m
+// across each way), the NMEA demo's protocol.
+int WriteSettings(const char *path)
+{
+    const SimulatorOptions options;
+    const double toRadians = std::numbers::pi / 180;
+    FILE *out = std::fopen(path, "wb");
+    if (!out) {
+        std::perror(path);
+        return 2;
+    }
+    std::fprintf(out,
+                 "[Port]\r\nProtComboBox=0\r\n\r\n"
+                 "[Other]\r\nRUpDown=21\r\nb_fix=%.17g\r\nl_fix=%.17g\r\nh_fix=%.17g\r\n\r\n"
+                 "[Checked]\r\nPositionCheckBox=1\r\nStatisticCheckBox=1\r\nSatellitesCheckBox=1\r\n"
+                 "VisualCheckBox=1\r\nProfileCheckBox=1\r\nSNRCheckBox=1\r\n",
+                 options.latitudeDeg * toRadians, options.longitudeDeg * toRadians, options.heightM);
+    return std::fclose(out) == 0 ? 0 : 2;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "settings") == 0)
+        return WriteSettings(argv[2]);
     SimulatorOptions options;
     if (argc != 4 || !ParseProtocol(argv[1], options.protocol) || std::atoi(argv[2]) <= 0) {
-        std::fprintf(stderr, "usage: make_demo nmea|binr|binr2 EPOCHS PATH\n");
+        std::fprintf(stderr, "usage: make_demo nmea|binr|binr2 EPOCHS PATH\n       make_demo settings PATH\n");
         return 2;
     }
     const int epochs = std::atoi(argv[2]);

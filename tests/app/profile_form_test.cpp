@@ -129,7 +129,7 @@ TEST_F(Profile, PositionReachesTheSettingsFile)
     ShowAt(2);
     profile->maxAltUpDown->UpButton->click();
     program.reset();
-    EXPECT_NE(ReadFile(dir / "talvenor.ini").find("maxAltUpDown=3"), std::string::npos);
+    EXPECT_NE(ReadFile(DesktopSettings()).find("maxAltUpDown=3"), std::string::npos);
 }
 
 // A change of scale empties the chart; the next point is joined to the

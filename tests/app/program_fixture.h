@@ -26,19 +26,31 @@ protected:
     ScratchFolder scratch{std::string("talvenor_app_") + testing::UnitTest::GetInstance()->current_test_info()->name()};
     const fs::path dir = scratch.Path();
     QString previousDir;
+    QByteArray previousConfigHome;
     std::unique_ptr<Program> program;
 
     void SetUp() override
     {
         previousDir = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(dir.string()));
+        // Settings that would go to the desktop's folder go to one of the test's own.
+        previousConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((scratch.Path().parent_path() /
+                                                               (scratch.Path().filename().string() + "_config"))
+                                                                  .string()));
     }
 
     void TearDown() override
     {
         program.reset();
         QDir::setCurrent(previousDir);
+        fs::remove_all(ConfigHome());
+        qputenv("XDG_CONFIG_HOME", previousConfigHome);
     }
+
+    fs::path ConfigHome() const { return qgetenv("XDG_CONFIG_HOME").toStdString(); }
+    // The settings file of a start without a file and without one in the folder.
+    fs::path DesktopSettings() const { return ConfigHome() / "talvenor" / "talvenor.ini"; }
 
     // The recorder's waits, shortened: the simulated receiver answers at once.
     static RecorderTiming TestTiming()

@@ -68,6 +68,24 @@ TEST_F(SettingsTest, OutOfRangeChoicesFallBack)
     EXPECT_EQ(main.FileLabel->text(), "rgfile.nme");
 }
 
+// A settings file in the current folder wins over the desktop's, and so
+// does the folder of a file named at start.
+TEST_F(SettingsTest, ClassicFileInTheFolderWins)
+{
+    fs::create_directories(DesktopSettings().parent_path());
+    std::ofstream(DesktopSettings(), std::ios::binary) << "[Misc]\r\nmax_points=111\r\n";
+    std::ofstream(dir / "talvenor.ini", std::ios::binary) << "[Misc]\r\nmax_points=222\r\n";
+    Start();
+    EXPECT_EQ(Rec().Settings().maxPoints, 222);
+    program.reset();
+    EXPECT_EQ(ReadFile(DesktopSettings()), "[Misc]\r\nmax_points=111\r\n") << "left alone";
+
+    fs::remove(dir / "talvenor.ini");
+    Start();
+    EXPECT_EQ(Rec().Settings().maxPoints, 111);
+    program.reset();
+}
+
 TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
 {
     TMainForm &main = Start();
@@ -83,7 +101,8 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
     main.move(10, 20);
     program.reset();
 
-    EXPECT_EQ(ReadFile(dir / "talvenor.ini"),
+    EXPECT_FALSE(fs::exists(dir / "talvenor.ini")) << "without a file here, the desktop's folder holds the settings";
+    EXPECT_EQ(ReadFile(DesktopSettings()),
               "[Position]\r\nLeft=10\r\nTop=20\r\n\r\n"
               "[Port]\r\nBaudComboBox=5\r\nProtComboBox=1\r\nRawDataCheckBox=0\r\n\r\n"
               "[Other]\r\nmaxAltUpDown=0\r\nRUpDown=0\r\nb_fix=0\r\nl_fix=0\r\nh_fix=0\r\n\r\n"
