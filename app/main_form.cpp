@@ -1,6 +1,7 @@
 #include "main_form.h"
 #include "button_glyphs.h"
 #include "ini_file.h"
+#include "port_failure_text.h"
 #include "position_form.h"
 #include "profile_form.h"
 #include "satellites_form.h"
@@ -14,6 +15,7 @@
 #include "visual_form.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -154,7 +156,18 @@ void TMainForm::BuildControls()
     PortComboBox->setFont(ToolkitFont());
     PortComboBox->addItems({"NONE", SerialLink::SimulatorEntry}); // the system's ports on drop-down
     PortComboBox->view()->setMinimumWidth(140);
+    // A device path can be typed too ("/dev/pts/7", "/dev/serial/by-id/...").
+    PortComboBox->setEditable(true);
+    PortComboBox->setInsertPolicy(QComboBox::NoInsert);
+    PortComboBox->lineEdit()->setFont(ToolkitFont());
+    PortComboBox->setToolTip("Port, or a typed device path");
     connect(PortComboBox, &DropDownComboBox::DropDown, this, [this] { PortComboBoxDropDown(); });
+    // Choosing a port this user may not open says what to do.
+    connect(PortComboBox, &QComboBox::activated, this, [this] {
+        const QString entry = PortComboBox->currentText();
+        if (entry.contains(NoAccessMark))
+            recorder_.ShowStatus(PortFailureText(entry.section(' ', 0, 0), PortResult::AccessDenied));
+    });
     BaudComboBox = MakeCombo(this, {"4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600", "custom"},
                              QRect(4, 50, 70, 18));
     connect(BaudComboBox, &QComboBox::activated, this, [this](int index) {
@@ -379,6 +392,8 @@ void TMainForm::PortComboBoxDropDown()
         if (entries[i].section(' ', 0, 0) == chosen)
             index = i;
     PortComboBox->setCurrentIndex(index);
+    if (index == 0 && chosen.startsWith('/'))
+        PortComboBox->setEditText(chosen); // a typed path stays
     RecordButton->setEnabled(true);
 }
 

@@ -1,5 +1,7 @@
 #include "device_file_name.h"
 
+#include <QFileInfo>
+
 namespace {
 // Letters, digits and "-_+." stay; everything else (separators, "..",
 // control characters, blanks, quotes) is dropped.
@@ -21,7 +23,16 @@ QString DeviceFileName(const QString &deviceText, const QString &portEntry, cons
     QString word = SafeWord(deviceText.section(' ', 0, 0));
     if (word.isEmpty())
         word = "receiver";
-    // The port's number: the entry's name from its fourth character, "USB0" of "ttyUSB0".
-    const QString number = SafeWord(portEntry.section(' ', 0, 0).mid(3));
+    // The port's number: the entry's name from its fourth character, "USB0"
+    // of "ttyUSB0"; of a device path, the name of the device it leads to,
+    // "ACM0" of a link to /dev/ttyACM0, "7" of /dev/pts/7.
+    QString port = portEntry.section(' ', 0, 0);
+    if (port.startsWith('/')) {
+        const QString device = QFileInfo(port).canonicalFilePath();
+        port = QFileInfo(device.isEmpty() ? port : device).fileName();
+        if (!port.startsWith("tty"))
+            port.prepend("tty");
+    }
+    const QString number = SafeWord(port.mid(3));
     return word + "_c" + number + extension;
 }

@@ -34,7 +34,7 @@ QString PortFailureText(const QString &name, PortResult result, const QString &d
     case PortResult::Busy:
         return name + " is held by another program";
     case PortResult::AccessDenied: {
-        const QString group = DeviceGroup(deviceFolder + "/" + name);
+        const QString group = DeviceGroup(name.startsWith('/') ? name : deviceFolder + "/" + name);
         return group.isEmpty() || group == "root" ? "No access to " + name
                                                   : "No access to " + name + ": join group " + group;
     }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 
 #include <mutex>
 
@@ -100,6 +101,8 @@ bool SerialLink::OpenPort(const QString &name, int baud, Parity parity, Protocol
                 return false;
         }
         result = port_.OpenPortPath(simulator_->SlavePath(), uint32_t(baud), parity, session);
+    } else if (name.startsWith('/')) {
+        result = port_.OpenTypedPath(QFile::encodeName(name).constData(), uint32_t(baud), parity, session);
     } else {
         const QByteArray device = name.toLatin1();
         result = port_.OpenPort(device.constData(), uint32_t(baud), parity, session);

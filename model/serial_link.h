@@ -40,9 +40,10 @@ public:
     // Where the open port's chunks and line errors go.
     void SetReceiver(std::function<void(const uint8_t *, int32_t)> onData, std::function<void()> onLineError);
 
-    // Opens the named port ("ttyUSB0", or SIM for the simulated receiver,
-    // started speaking `simulatorProtocol` the first time) with the
-    // program's line settings and starts a reader. An open port is closed first.
+    // Opens the named port ("ttyUSB0", a device path such as "/dev/pts/7",
+    // or SIM for the simulated receiver, started speaking `simulatorProtocol`
+    // the first time) with the program's line settings and starts a reader.
+    // An open port is closed first.
     bool OpenPort(const QString &name, int baud, Parity parity, Protocol simulatorProtocol = Protocol::Nmea);
     void ClosePort();
     // Why the last OpenPort failed.

@@ -5,7 +5,11 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 
 #include <cerrno>
 #include <chrono>
@@ -94,13 +98,30 @@ namespace {
 // A device of the tty class with hardware behind it, as the port list offers.
 bool IsListedSerialDevice(const char *name)
 {
-    for (const SerialDevice &device : ScanSerialDevices("/sys/class/tty"))
+    for (const SerialDevice &device : ScanSerialDevices())
         if (device.name == name)
             return true;
     return false;
 }
 
+// The Unix 98 pseudo-terminal slaves.
+constexpr unsigned FirstPtyMajor = 136;
+constexpr unsigned LastPtyMajor = 143;
+
 } // namespace
+
+bool IsSerialTerminal(unsigned major, unsigned minor)
+{
+    if (major >= FirstPtyMajor && major <= LastPtyMajor)
+        return true;
+    char link[64];
+    std::snprintf(link, sizeof link, "/sys/dev/char/%u:%u", major, minor);
+    char resolved[PATH_MAX];
+    if (realpath(link, resolved) == nullptr)
+        return false;
+    const char *slash = std::strrchr(resolved, '/');
+    return slash != nullptr && IsPlainPortName(slash + 1) && IsListedSerialDevice(slash + 1);
+}
 
 SerialPort::~SerialPort()
 {
@@ -127,6 +148,23 @@ PortResult SerialPort::OpenPortPath(const char *ptyPath, uint32_t baud, Parity p
     if (!IsPtyPath(ptyPath))
         return PortResult::InvalidName;
     return OpenDevice(ptyPath, baud, parity, std::move(sink));
+}
+
+PortResult SerialPort::OpenTypedPath(const char *path, uint32_t baud, Parity parity,
+                                     std::shared_ptr<ReadThreadSink> sink)
+{
+    ClosePort();
+    char resolved[PATH_MAX];
+    if (path == nullptr || realpath(path, resolved) == nullptr)
+        return path == nullptr ? PortResult::InvalidName : MapErrno(errno);
+    if (std::strncmp(resolved, "/dev/", 5) != 0)
+        return PortResult::InvalidName;
+    struct stat info {};
+    if (stat(resolved, &info) != 0)
+        return MapErrno(errno);
+    if (!S_ISCHR(info.st_mode) || !IsSerialTerminal(major(info.st_rdev), minor(info.st_rdev)))
+        return PortResult::NotSerial;
+    return OpenDevice(resolved, baud, parity, std::move(sink));
 }
 
 PortResult SerialPort::OpenDevice(const char *path, uint32_t baud, Parity parity,

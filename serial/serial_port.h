@@ -39,14 +39,22 @@ const char *PortResultName(PortResult result); // "Ok", "Busy", ...
 
 struct SerialDevice {
     std::string name;        // "ttyUSB0"
-    std::string description; // "FT232R USB UART", or the driver's name
+    std::string description; // its stable name in /dev/serial/by-id, the USB product or the driver's name
+    bool accessible = true;  // this user may read and write it
 };
 
-// Serial devices under a sysfs tty class folder ("/sys/class/tty"): entries
-// with a device link, except the kernel's console and serial-core ports of
-// unknown type (no hardware behind them). Ordered by name, numbers
-// compared as numbers. Reads sysfs only; opens nothing.
-std::vector<SerialDevice> ScanSerialDevices(const char *classDir);
+// Where the port list looks; tests give folders of their own.
+struct DeviceFolders {
+    const char *ttyClass = "/sys/class/tty";
+    const char *byId = "/dev/serial/by-id";
+    const char *dev = "/dev";
+};
+
+// Serial devices under the tty class folder: entries with a device link
+// (except the kernel's console and serial-core ports of unknown type, with
+// no hardware behind them), and Bluetooth "rfcomm" ports. Ordered by name,
+// numbers compared as numbers. Reads sysfs and the links only; opens nothing.
+std::vector<SerialDevice> ScanSerialDevices(const DeviceFolders &folders = {});
 
 // "name - description"; a name shorter than 5 characters gets two blanks
 // appended first, so "COM7" gives "COM7   - Serial2", "COM12" "COM12 - ...".
@@ -55,9 +63,11 @@ std::string FormatPortEntry(const std::string &name, const std::string &descript
 // The port name of an entry: its text up to the first blank.
 std::string PortNameOfEntry(const std::string &entry);
 
-// Entries for the devices of /sys/class/tty that can be opened now; each is
-// opened and closed again without changing its settings.
+// An entry for each serial device of this machine: "ttyUSB0 - usb-FTDI_...",
+// with "no access: " before the description of one this user may not open.
 std::vector<std::string> ListPorts();
+// The marking of an entry whose device this user may not open.
+constexpr const char *NoAccessMark = "no access: ";
 
 // A name OpenPort accepts: 1 to 31 of [A-Za-z0-9_.-], not starting with
 // a point. Whether such a device exists is checked on opening.
@@ -65,6 +75,11 @@ bool IsPlainPortName(const char *name);
 
 // A path OpenPortPath accepts: "/dev/pts/" and decimal digits.
 bool IsPtyPath(const char *path);
+
+// Whether a device is a terminal the program may open: a pseudo-terminal,
+// or a tty-class device with hardware behind it that is not the console.
+// Reads sysfs only.
+bool IsSerialTerminal(unsigned major, unsigned minor);
 
 // ---- the open port ----
 
@@ -88,6 +103,11 @@ public:
     // reported it; nothing but "/dev/pts/N" is accepted.
     PortResult OpenPortPath(const char *ptyPath, uint32_t baud, Parity parity,
                             std::shared_ptr<ReadThreadSink> sink = nullptr);
+    // A device path the user typed ("/dev/ttyACM0", "/dev/serial/by-id/...",
+    // a pty of another program): through its links it must lead to a
+    // character device under /dev that IsSerialTerminal; nothing else is opened.
+    PortResult OpenTypedPath(const char *path, uint32_t baud, Parity parity,
+                             std::shared_ptr<ReadThreadSink> sink = nullptr);
 
     // Stops the reader (without waiting for it: see ReadThread) and closes the
     // device. Harmless when nothing is open.

@@ -1,7 +1,6 @@
-// The port list: serial devices found in sysfs, each tried by opening it.
+// The port list: serial devices found in sysfs, named by their stable links.
 
 #include "serial_port.h"
-#include "serial_port_line.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -95,37 +94,55 @@ bool NameBefore(const std::string &a, const std::string &b)
     return split(a) < split(b);
 }
 
-// Opens and closes the device, and asks for its line settings in between.
-bool CanOpen(const std::string &path)
+// The name of the link in the by-id folder that leads to the device, if any.
+std::string StableName(const DeviceFolders &folders, const std::string &name)
 {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    uint32_t baud = 0;
-    const bool serial = ReadLineBaud(fd, &baud) == PortResult::Ok;
-    close(fd);
-    return serial;
+    std::string found;
+    DIR *dir = opendir(folders.byId);
+    if (dir == nullptr)
+        return found;
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        char resolved[PATH_MAX];
+        const std::string link = std::string(folders.byId) + "/" + entry->d_name;
+        if (realpath(link.c_str(), resolved) == nullptr)
+            continue;
+        const char *slash = std::strrchr(resolved, '/');
+        if (slash != nullptr && name == slash + 1)
+            found = entry->d_name;
+    }
+    closedir(dir);
+    return found;
 }
+
+bool IsBluetoothPort(const char *name) { return std::strncmp(name, "rfcomm", 6) == 0; }
 
 } // namespace
 
-std::vector<SerialDevice> ScanSerialDevices(const char *classDir)
+std::vector<SerialDevice> ScanSerialDevices(const DeviceFolders &folders)
 {
     std::vector<SerialDevice> devices;
-    DIR *dir = opendir(classDir);
+    DIR *dir = opendir(folders.ttyClass);
     if (dir == nullptr)
         return devices;
     while (const dirent *entry = readdir(dir)) {
         if (!IsPlainPortName(entry->d_name))
             continue;
-        const std::string base = std::string(classDir) + "/" + entry->d_name;
-        if (!Exists(base + "/device"))
+        const std::string base = std::string(folders.ttyClass) + "/" + entry->d_name;
+        const bool bluetooth = IsBluetoothPort(entry->d_name);
+        if (!bluetooth && !Exists(base + "/device"))
             continue; // virtual consoles, ptys and the like
         if (ReadAttribute(base + "/console") == "Y")
             continue;
         if (ReadAttribute(base + "/type") == "0")
             continue; // a serial-core port with no UART found
-        devices.push_back({entry->d_name, DescribeDevice(base + "/device")});
+        SerialDevice device{entry->d_name, StableName(folders, entry->d_name)};
+        if (device.description.empty())
+            device.description = bluetooth ? "Bluetooth serial port" : DescribeDevice(base + "/device");
+        const std::string path = std::string(folders.dev) + "/" + entry->d_name;
+        device.accessible = access(path.c_str(), R_OK | W_OK) == 0;
+        devices.push_back(device);
     }
     closedir(dir);
     std::sort(devices.begin(), devices.end(),
@@ -149,8 +166,8 @@ std::string PortNameOfEntry(const std::string &entry)
 std::vector<std::string> ListPorts()
 {
     std::vector<std::string> entries;
-    for (const SerialDevice &device : ScanSerialDevices("/sys/class/tty"))
-        if (CanOpen("/dev/" + device.name))
-            entries.push_back(FormatPortEntry(device.name, device.description));
+    for (const SerialDevice &device : ScanSerialDevices())
+        entries.push_back(
+            FormatPortEntry(device.name, (device.accessible ? "" : NoAccessMark) + device.description));
     return entries;
 }

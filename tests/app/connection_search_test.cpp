@@ -238,6 +238,9 @@ TEST(DeviceFileName, NeverLeavesTheCurrentFolder)
         {"a\x01\x1f" "b", "SIM   - simulated receiver", "ab_c.dat"},
         {"..", "ttyUSB0", "receiver_cUSB0.dat"},
         {"", "NONE", "receiver_cE.dat"},
+        // Typed device paths give the number of the device they name.
+        {"RX-7", "/dev/pts/7", "RX-7_c7.dat"},
+        {"RX-7", "/no/such/folder/ttyACM3", "RX-7_cACM3.dat"},
     };
     for (const NameCase &c : cases) {
         const QString name = DeviceFileName(c.device, c.port, ".dat");

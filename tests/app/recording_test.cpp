@@ -226,6 +226,32 @@ TEST_F(RecordingTest, FullDiskStopsWithEverythingWrittenBeforeOnDisk)
     EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), sent.begin())) << "the bytes before the full disk";
 }
 
+// The port field takes a typed device path: the simulator's pseudo-terminal
+// is found and recorded from as the listed port would be.
+TEST_F(RecordingTest, TypedDevicePathIsFoundAndRecorded)
+{
+    TMainForm &main = StartWithSimulator(Protocol::Binr, 10);
+    const QString path = sim->SlavePath();
+    main.PortComboBox->setEditText(path);
+    main.SynchroButtonClick(main.SynchroButton);
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; }));
+    ASSERT_EQ(main.InfoLabel->text(), "Connection Ok");
+    const QString file = "SIM-1_c" + path.section('/', -1) + ".dat";
+    EXPECT_EQ(main.FileLabel->text(), file);
+
+    Record();
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 3000; }));
+    DrainAndStop();
+    const Bytes recorded = ReadBytes(file.toStdString());
+    ASSERT_GT(recorded.size(), 3000u);
+    EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), sent.begin())) << "byte for byte";
+
+    main.PortComboBox->setEditText("/dev/null");
+    main.RecordButtonClick(main.RecordButton);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    EXPECT_EQ(main.InfoLabel->text(), "/dev/null is not a serial port");
+}
+
 // The receiver falls silent while a BINR recording runs: the watchdog stops
 // it, the search finds the receiver again, and the recording goes on in the
 // next numbered file; between the two files only the search's answers are missing.

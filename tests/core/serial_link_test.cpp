@@ -346,23 +346,34 @@ TEST_F(SysfsTree, ScanNamesUsbProductsAndDriversAndSkipsNonPorts)
     Tty("ttyS1", "platform/serial8250/serial8250:0/serial8250:0.1");
     Text("class/ttyS1/type", "0\n");
     Dir("class/tty1");
+    // A Bluetooth port has no device of its own.
+    Dir("class/rfcomm0");
+    // The stable names: links in by-id to the devices.
+    for (const char *name : {"ttyUSB0", "ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS2", "rfcomm0"})
+        Text(std::string("dev/") + name, "");
+    fs::create_directories(root_ / "by-id");
+    fs::create_symlink(root_ / "dev" / "ttyACM0", root_ / "by-id" / "usb-GNSS_receiver_1234-if00");
+    fs::remove(root_ / "dev" / "ttyUSB2"); // gone from /dev: not to be opened
 
     std::vector<std::string> found;
-    for (const SerialDevice &d : ScanSerialDevices((root_ / "class").c_str()))
-        found.push_back(d.name + "|" + d.description);
+    const std::string classDir = (root_ / "class").string(), byId = (root_ / "by-id").string(),
+                      dev = (root_ / "dev").string();
+    for (const SerialDevice &d : ScanSerialDevices({classDir.c_str(), byId.c_str(), dev.c_str()}))
+        found.push_back(d.name + "|" + d.description + (d.accessible ? "" : "|no access"));
     const std::vector<std::string> expected = {
-        "ttyACM0|GNSS receiver",
+        "rfcomm0|Bluetooth serial port",
+        "ttyACM0|usb-GNSS_receiver_1234-if00",
         "ttyS2|serial",
         "ttyUSB0|USB serial adapter",
-        "ttyUSB2|Adapter two",
+        "ttyUSB2|Adapter two|no access",
         "ttyUSB10|Adapter ten",
     };
     EXPECT_EQ(found, expected);
 }
 
-TEST(PortList, ListsOnlyOpenableSerialDevicesOfThisMachine)
+TEST(PortList, ListsTheSerialDevicesOfThisMachine)
 {
-    const std::vector<SerialDevice> devices = ScanSerialDevices("/sys/class/tty");
+    const std::vector<SerialDevice> devices = ScanSerialDevices();
     for (const std::string &entry : ListPorts()) {
         const std::string name = PortNameOfEntry(entry);
         EXPECT_TRUE(IsPlainPortName(name.c_str())) << entry;
@@ -397,6 +408,35 @@ TEST_F(PtyLink, LineSettingsAreRawWithTheGivenParity)
         EXPECT_EQ(t.c_oflag & OPOST, 0u);
         port_.ClosePort();
     }
+}
+
+// A typed path opens a terminal, also through links; nothing else opens.
+TEST_F(PtyLink, TypedPathsOpenOnlyTerminals)
+{
+    const fs::path links = fs::temp_directory_path() / ("talvenor_links_" + std::to_string(getpid()));
+    fs::create_directories(links);
+    fs::create_symlink(slavePath_, links / "usb-receiver-if00");
+    fs::create_symlink("/etc/passwd", links / "not-a-device");
+    struct TypedCase {
+        std::string path;
+        PortResult expected;
+    };
+    const TypedCase cases[] = {
+        {slavePath_, PortResult::Ok},
+        {(links / "usb-receiver-if00").string(), PortResult::Ok},
+        {"/dev/null", PortResult::NotSerial},
+        {"/dev/tty", PortResult::NotSerial},
+        {"/dev/ptmx", PortResult::NotSerial},
+        {"/etc/passwd", PortResult::InvalidName},
+        {(links / "not-a-device").string(), PortResult::InvalidName},
+        {"/dev/no-such-port", PortResult::NotFound},
+    };
+    for (const TypedCase &c : cases) {
+        SerialPort port;
+        EXPECT_EQ(port.OpenTypedPath(c.path.c_str(), 9600, Parity::None), c.expected) << c.path;
+        EXPECT_EQ(port.IsOpen(), c.expected == PortResult::Ok) << c.path;
+    }
+    fs::remove_all(links);
 }
 
 TEST_F(PtyLink, AnyBaudRateIsSetAndKept)
