@@ -212,15 +212,18 @@ void TSatellitesForm::UpdateBinr2()
 
 void TSatellitesForm::ShowEpochUsed(const UsedSatelliteList &used)
 {
-    SatelliteText gps, glonass;
+    SatelliteText gps, glonass, gll;
     for (const UsedSatellite &s : used) {
         if (s.system == SystemGps)
             gps.Append(s.number);
         else if (s.system == SystemGlonass)
             glonass.Append(s.number);
+        else if (s.system == SystemGll)
+            gll.Append(s.number);
     }
     GPSnumLabel->SetText(gps.Text());
     GLNnumLabel->SetText(glonass.Text());
-    PlaceBadLabels(false);
+    GLLnumLabel->SetText(gll.Text());
+    PlaceBadLabels(true);
     MarkDirty();
 }

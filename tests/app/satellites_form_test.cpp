@@ -492,7 +492,7 @@ TEST_F(SatellitesForm, NmeaIgnoresNumbersOutsideGpsAndGlonass)
     EXPECT_EQ(Text(form->GLNnumLabel), "");
 }
 
-TEST_F(SatellitesForm, NmeaLeavesStatusWordsGllAndRedRows)
+TEST_F(SatellitesForm, NmeaLeavesStatusWordsAndRedRows)
 {
     BinrSolutionStatus status;
     status.SetStatusFlags(0x01);
@@ -500,17 +500,34 @@ TEST_F(SatellitesForm, NmeaLeavesStatusWordsGllAndRedRows)
     status.entries[0].Number = 9;
     Binr(status);
     Binr2UsedSatellites used;
-    used.Flags = Binr2UsedSatellites::HasGalileoUsed;
+    used.Flags = Binr2UsedSatellites::HasGalileoUsed | Binr2UsedSatellites::HasGalileoRejected;
     used.GalileoUsedMask = 0x1;
+    used.GalileoRejectedMask = 0x2;
     Binr2(0x0001, used);
-    const std::string gll = Text(form->GLLnumLabel);
-    EXPECT_EQ(gll, "01 ");
+    EXPECT_EQ(Text(form->GLLnumLabel), "01 ");
     Nmea("$GPGSA,A,3,05,,,,,,,,,,,,1.8,1.0,1.5");
     Nmea("$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A");
     Nmea("$GPGSA,A,3,06,,,,,,,,,,,,1.8,1.0,1.5");
     EXPECT_EQ(Text(form->GPSnumLabel), "05 ");
-    EXPECT_EQ(Text(form->GLLnumLabel), gll);
+    EXPECT_EQ(Text(form->GLLnumLabel), ""); // no Galileo in that epoch
+    EXPECT_EQ(Text(form->BadGLLnumLabel), "02 ");
     EXPECT_EQ(Enabled(), "obs");
+    ExpectRedPlaced(true);
+}
+
+// NMEA 4.10 and later: one GSA per system, named by its last field.
+TEST_F(SatellitesForm, NmeaGalileoFillsTheGllRow)
+{
+    Nmea("$GNGSA,A,3,13,16,,,,,,,,,,,1.05,0.64,0.83,1");
+    Nmea("$GNGSA,A,3,82,66,,,,,,,,,,,1.05,0.64,0.83,2");
+    Nmea("$GNGSA,A,3,33,07,12,,,,,,,,,,1.05,0.64,0.83,3");
+    Nmea("$GNGSA,A,3,13,12,22,,,,,,,,,,1.05,0.64,0.83,4");
+    Nmea("$GNRMC,003957.00,A,4552.65403,S,17030.00673,E,0.061,,120419,,,A,V");
+    Nmea("$GNGSA,A,3,13,,,,,,,,,,,,1.05,0.64,0.83,1");
+    EXPECT_EQ(Text(form->GPSnumLabel), "13 16 ");
+    EXPECT_EQ(Text(form->GLNnumLabel), "02 18 ");
+    EXPECT_EQ(Text(form->GLLnumLabel), "07 12 33 ");
+    ExpectRedPlaced(true);
 }
 
 TEST_F(SatellitesForm, NmeaRowOfMoreThanThirtyThreeSatellites)

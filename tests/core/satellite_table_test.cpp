@@ -36,7 +36,7 @@ TEST_P(GsvIdentifier, GivesSystemAndNumber)
     }
 }
 
-constexpr GsvTalker GP = GsvTalker::Gps, GL = GsvTalker::Glonass, GA = GsvTalker::Other;
+constexpr GsvTalker GP = GsvTalker::Gps, GL = GsvTalker::Glonass, GA = GsvTalker::Galileo;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GsvIdentifier,
@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentifierCase{"Glonass88", 88, GL, false, SystemGlonass, 24},
                     IdentifierCase{"Q6InGpgsvOnceGlgsvSeen", 70, GP, true, SystemQ, 6},
                     IdentifierCase{"GagsvIsNoGpgsv", 70, GA, true, SystemGlonass, 6},
+                    IdentifierCase{"Galileo1InGagsv", 1, GA, true, SystemGll, 1},
+                    IdentifierCase{"Galileo36InGagsv", 36, GA, false, SystemGll, 36},
+                    IdentifierCase{"Sbas37InGagsv", 37, GA, false, SystemSbas, 124},
                     IdentifierCase{"NoSystemAt89", 89, GL, false, SystemNone, 0},
                     IdentifierCase{"NoSystemAt120", 120, GP, false, SystemNone, 0},
                     IdentifierCase{"NoSystemAt150", 150, GA, false, SystemNone, 0},
