@@ -63,14 +63,14 @@ void FillFromBinr(SatelliteTable &table, const BinrSatelliteList &list, UsedSate
 
 uint8_t Binr2SystemCode(uint8_t value)
 {
-    switch (value & 7) {
-    case 1:
+    switch (value) {
+    case Binr2SatelliteList::SystemGlonass:
         return SystemGlonass;
-    case 2:
+    case Binr2SatelliteList::SystemGps:
         return SystemGps;
-    case 3:
+    case Binr2SatelliteList::SystemSbas:
         return SystemSbas;
-    case 4:
+    case Binr2SatelliteList::SystemGalileo:
         return SystemGll;
     default:
         return SystemNone;
