@@ -306,7 +306,16 @@ void DopFields(NmeaText &out, double hdop, double vdop)
     out.Char('*');
 }
 
-long double BinrSeconds(const BinrPvtVector &pvt) { return pvt.TimeOfWeekMs() * 0.001L + 0.0005L; }
+// The seconds of the week that BINR's time gives, to be written with three
+// decimals. A fraction that the writing would round up to a whole second is
+// that second already, so that the minute, the hour and the date carry
+// ("000100.000", never "000060.000").
+long double BinrSeconds(const BinrPvtVector &pvt)
+{
+    const long double s = pvt.TimeOfWeekMs() * 0.001L + 0.0005L;
+    const long double whole = std::floor(s);
+    return s - whole >= 0.9995L ? whole + 1 : s;
+}
 double BinrDegrees(double radians) { return radians * (1 / Pi) * 180; }
 } // namespace
 
