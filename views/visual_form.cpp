@@ -125,9 +125,10 @@ void TVisualForm::BuildPlotControls()
                        QRect(314, 24, 97, 18));
     LonEdit = MakeEdit(this, "LonEdit", QString("999") + degree + "99.99999A", QString("000") + degree + "00.00000E",
                        QRect(314, 43, 97, 18));
-    // The first position also takes a minus sign: a reference below the
-    // ellipsoid is written as "-003.50".
-    AltEdit = MakeEdit(this, "AltEdit", "#999.99", "0000.00", QRect(314, 62, 60, 18));
+    // Five places before the point, the first of which also takes a minus
+    // sign: -9999.99 to 99999.99 m, so that an aircraft's height or one
+    // below the ellipsoid is not cut ("-0003.50").
+    AltEdit = MakeEdit(this, "AltEdit", "#9999.99", "00000.00", QRect(314, 62, 70, 18));
     connect(LatEdit, &QLineEdit::textChanged, this, [this] { LatEditChange(LatEdit); });
     connect(LonEdit, &QLineEdit::textChanged, this, [this] { LonEditChange(LonEdit); });
     connect(AltEdit, &QLineEdit::textChanged, this, [this] { AltEditChange(AltEdit); });

@@ -77,6 +77,8 @@ public:
     void PlotHistoryPoint(double latitude, double longitude);
     // Writes the reference point into the three edits, which take it up.
     void ShowReference();
+    // The reference height as the edit shows it, and whole beyond its range.
+    QString ReferenceHeightText() const;
     PlotPosition PositionToPixel(double latitude, double longitude) const;
 
     // Handlers, with the names of the window design.
