@@ -3,6 +3,7 @@
 
 #include "visual_form.h"
 #include "visual_palette.h"
+#include "accuracy_texts.h"
 
 #include "recorder.h"
 #include "toolkit_font.h"
@@ -46,13 +47,6 @@ MaskedEdit *MakeEdit(QWidget *parent, const char *name, const QString &mask, con
     edit->setFont(ToolkitFont());
     edit->setGeometry(box);
     return edit;
-}
-
-QString OffsetText(double metres)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2lf m", metres);
-    return Latin1(text);
 }
 
 void Colour(QWidget *widget, const QColor &background, const QColor &text)
@@ -172,9 +166,12 @@ void TVisualForm::BuildPlotControls()
     connect(SetCurrentButton, &QToolButton::clicked, this, [this] { SetCurrentButtonClick(SetCurrentButton); });
     connect(SetStatisticButton, &QToolButton::clicked, this, [this] { SetStatisticButtonClick(SetStatisticButton); });
 
+    // Right edges at 408; each grows to the left with its text.
     auto offset = [this](const char *name, int y) {
-        QLabel *label = MakeLabel(this, "0.00 m", QRect(336, y, 72, LabelHeight), true, Qt::AlignRight);
+        auto *label = new FittedLabel(this, ToolkitFont(true), Qt::AlignRight);
+        label->setGeometry(336, y, 72, FittedLabel::Height);
         label->setObjectName(name);
+        label->SetText(QStringLiteral("0.00 m"));
         return label;
     };
     dBLabel = offset("dBLabel", 132);
@@ -253,14 +250,14 @@ void TVisualForm::Compose()
         labelsStale_ = false;
         plotPicture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
         DrawRingLabels();
-        dBLabel->setText(OffsetText(offsets_.north));
-        dMbLabel->setText(OffsetText(meanOffsets_.north));
-        dLLabel->setText(OffsetText(offsets_.east));
-        dMlLabel->setText(OffsetText(meanOffsets_.east));
-        dHLabel->setText(OffsetText(offsets_.up));
-        dMhLabel->setText(OffsetText(meanOffsets_.up));
-        dXLabel->setText(OffsetText(std::sqrt(offsets_.east * offsets_.east + offsets_.north * offsets_.north)));
-        dMxLabel->setText(OffsetText(
+        dBLabel->SetText(OffsetText(offsets_.north));
+        dMbLabel->SetText(OffsetText(meanOffsets_.north));
+        dLLabel->SetText(OffsetText(offsets_.east));
+        dMlLabel->SetText(OffsetText(meanOffsets_.east));
+        dHLabel->SetText(OffsetText(offsets_.up));
+        dMhLabel->SetText(OffsetText(meanOffsets_.up));
+        dXLabel->SetText(OffsetText(std::sqrt(offsets_.east * offsets_.east + offsets_.north * offsets_.north)));
+        dMxLabel->SetText(OffsetText(
             std::sqrt(meanOffsets_.east * meanOffsets_.east + meanOffsets_.north * meanOffsets_.north)));
     }
     if (imageRequested_)

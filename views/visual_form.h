@@ -3,6 +3,7 @@
 // view of the satellites in view.
 
 #include "accuracy_tracker.h"
+#include "fitted_label.h"
 #include "flat_speed_button.h"
 #include "local_offset.h"
 #include "masked_edit.h"
@@ -123,8 +124,8 @@ public:
     MaskedEdit *LatEdit, *LonEdit, *AltEdit;
     UpDownControl *RUpDown;
     FlatSpeedButton *ClearButton, *CopyButton, *SetCurrentButton, *SetStatisticButton;
-    QLabel *dBLabel, *dLLabel, *dHLabel, *dXLabel;
-    QLabel *dMbLabel, *dMlLabel, *dMhLabel, *dMxLabel;
+    FittedLabel *dBLabel, *dLLabel, *dHLabel, *dXLabel;
+    FittedLabel *dMbLabel, *dMlLabel, *dMhLabel, *dMxLabel;
     QCheckBox *COGCheckBox, *SOGCheckBox;
     QLabel *SatCaption;
     QCheckBox *SatCheckBox;

@@ -16,6 +16,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -251,6 +253,25 @@ TEST_F(VisualForm, SolutionOffThePictureOnlyChangesTheLabels)
     EXPECT_EQ(Text(visual->dHLabel), "-10.00 m");
     EXPECT_EQ(Text(visual->dXLabel), "1300.00 m");
     EXPECT_EQ(visual->History.NextIndex(), 1);
+}
+
+// Before a reference is set it lies at 0 N 0 E: thousands of kilometres
+// from the solutions. The labels keep their right edges and stay clear of
+// the captions on their left.
+TEST_F(VisualForm, FarOffsetsKeepClearOfTheirCaptions)
+{
+    visual->Reference = {0, 0, 0};
+    Solution(0, 0, 100);
+    Shown();
+    EXPECT_TRUE(QRegularExpression("^6 6[0-9]{2} km$").match(visual->dBLabel->text()).hasMatch())
+        << Text(visual->dBLabel);
+    const int captionEnd = 306 + QFontMetrics(ToolkitFont()).horizontalAdvance(QStringLiteral("dMx:"));
+    for (const QLabel *label : {visual->dBLabel, visual->dLLabel, visual->dHLabel, visual->dXLabel, visual->dMbLabel,
+                                visual->dMlLabel, visual->dMhLabel, visual->dMxLabel}) {
+        EXPECT_EQ(label->x() + label->width(), 408) << Text(label);
+        EXPECT_GT(label->x(), captionEnd) << Text(label);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << Text(label);
+    }
 }
 
 TEST_F(VisualForm, MeanOffsetsUseTheRadiiAtTheReference)
