@@ -80,6 +80,7 @@ protected:
         AppendFrame(bytes, BinrPvtVector());
         Push(decoders->binr, bytes, &ReceiverState::TakeBinr);
         form->UpdateBinr();
+        form->RepaintIfPending();
     }
 
     void Binr2(uint32_t statusFlags, const Binr2UsedSatellites &used)
@@ -91,6 +92,7 @@ protected:
         AppendFrame(bytes, pvt);
         Push(decoders->binr2, bytes, &ReceiverState::TakeBinr2);
         form->UpdateBinr2();
+        form->RepaintIfPending();
     }
 
     // One sentence through the reader and the state; the end of an epoch's
@@ -103,6 +105,7 @@ protected:
             if (r > 0 && (state.TakeNmea(decoders->nmea, r) & ReceiverState::UsedEpochEnded))
                 form->ShowEpochUsed(state.EpochUsed());
         }
+        form->RepaintIfPending();
     }
 
     void ExpectRedPlaced(bool gll) const
@@ -492,6 +495,30 @@ TEST_F(SatellitesForm, NmeaIgnoresNumbersOutsideGpsAndGlonass)
     EXPECT_EQ(Text(form->GLNnumLabel), "");
 }
 
+// While the frames hold paints the black rows are not measured as they
+// change; the red rows are placed after the black texts they follow all
+// the same, in the frame that shows them.
+TEST_F(SatellitesForm, RedRowsFollowTheNewBlackTextsWhilePaintsAreHeld)
+{
+    BinrSolutionStatus status;
+    status.SetGpsUsedMask(0x1);
+    status.count = 1;
+    status.entries[0].Number = 9;
+    Binr(status);
+    ExpectRedPlaced(false);
+    form->HoldPaints();
+    status.SetGpsUsedMask(0xFFF);
+    status.SetGlonassUsedMask(0x7);
+    status.count = 2;
+    status.entries[1].Number = 70;
+    Binr(status);
+    ExpectRedPlaced(false);
+    form->ReleasePaints();
+    EXPECT_EQ(Text(form->GPSnumLabel), "01 02 03 04 05 06 07 08 09 10 11 12 ");
+    EXPECT_EQ(form->GPSnumLabel->width(), form->GPSnumLabel->fontMetrics().horizontalAdvance(form->GPSnumLabel->text()));
+    ExpectRedPlaced(false);
+}
+
 TEST_F(SatellitesForm, NmeaLeavesStatusWordsAndRedRows)
 {
     BinrSolutionStatus status;
@@ -554,9 +581,12 @@ TEST_F(SatellitesForm, NmeaListCountsAtMostSixtyThree)
 
 class SatellitesDispatch : public ProgramTest {
 protected:
+    // The sentences, and the frame that shows them.
     void Send(const std::string &sentences)
     {
         Rec().ReceiveData(reinterpret_cast<const uint8_t *>(sentences.data()), int32_t(sentences.size()));
+        program->windows.SatellitesForm->RepaintIfPending();
+        program->windows.PositionForm->RepaintIfPending();
     }
 };
 
@@ -616,6 +646,7 @@ TEST_F(SatellitesDispatch, BinrThroughTheDispatch)
     AppendFrame(bytes, BinrPvtVector());
     Rec().ReceiveData(bytes.data(), int32_t(bytes.size()));
     TSatellitesForm &sats = *program->windows.SatellitesForm;
+    sats.RepaintIfPending();
     EXPECT_EQ(Text(sats.GPSnumLabel), "01 03 ");
     EXPECT_TRUE(sats.obsLabel->isEnabled());
     EXPECT_TRUE(sats.anomLabel->isEnabled());
