@@ -250,15 +250,18 @@ void TVisualForm::Compose()
         labelsStale_ = false;
         plotPicture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
         DrawRingLabels();
+        const PositionFigures &mean = accuracy_.Figures();
+        const LocalOffset meanOffsets =
+            LocalOffsetFrom(Reference, {mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
         dBLabel->SetText(OffsetText(offsets_.north));
-        dMbLabel->SetText(OffsetText(meanOffsets_.north));
+        dMbLabel->SetText(OffsetText(meanOffsets.north));
         dLLabel->SetText(OffsetText(offsets_.east));
-        dMlLabel->SetText(OffsetText(meanOffsets_.east));
+        dMlLabel->SetText(OffsetText(meanOffsets.east));
         dHLabel->SetText(OffsetText(offsets_.up));
-        dMhLabel->SetText(OffsetText(meanOffsets_.up));
+        dMhLabel->SetText(OffsetText(meanOffsets.up));
         dXLabel->SetText(OffsetText(std::sqrt(offsets_.east * offsets_.east + offsets_.north * offsets_.north)));
         dMxLabel->SetText(OffsetText(
-            std::sqrt(meanOffsets_.east * meanOffsets_.east + meanOffsets_.north * meanOffsets_.north)));
+            std::sqrt(meanOffsets.east * meanOffsets.east + meanOffsets.north * meanOffsets.north)));
     }
     if (imageRequested_)
         ComposeImage();

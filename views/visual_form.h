@@ -182,8 +182,9 @@ private:
     std::optional<QPoint> previousMark_;
     QPoint clickPoint_;
     bool hasCurrent_ = false; // a solution has been plotted since start
-    // Offsets of the current point and of the statistics mean, metres.
-    LocalOffset offsets_, meanOffsets_;
+    // Offsets of the current point, metres; those of the statistics mean
+    // are worked out when the labels are written.
+    LocalOffset offsets_;
     bool labelsStale_ = false;
     bool imageRequested_ = false;
     TPointCycle *pointCycle_ = nullptr;
