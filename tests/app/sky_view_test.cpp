@@ -334,4 +334,22 @@ TEST_F(SkyView, PlayedRecordingShowsTheLastFinishedCycle)
     EXPECT_NE(QColor(bars.pixel(25 * 11 + 20, 30)), gpsBlue) << "no twelfth";
 }
 
+// A new play starts the GSV gathering afresh: a cycle that the last
+// recording completed is not finished by the next recording's sentences.
+TEST_F(SkyView, NewPlayForgetsTheLastRecordingsCycle)
+{
+    const std::string first = "$GPGSV,2,1,05,07,90,000,45,08,45,090,40,09,45,180,40,10,45,270,40\r\n"
+                              "$GPGSV,2,2,05,11,10,010,40\r\n";
+    const std::string second = "$GPGSV,1,1,01,65,00,090,45\r\n";
+    WriteFile("first.nme", std::vector<uint8_t>(first.begin(), first.end()));
+    WriteFile("second.nme", std::vector<uint8_t>(second.begin(), second.end()));
+    TMainForm &main = Main();
+    for (const char *name : {"first.nme", "second.nme"}) {
+        Rec().SetFileName(name);
+        main.RewindButtonClick(main.RewindButton);
+        ASSERT_TRUE(WaitForStop()) << name;
+    }
+    EXPECT_EQ(Rec().State().Sky().count, 0);
+}
+
 } // namespace
