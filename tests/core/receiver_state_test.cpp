@@ -5,6 +5,7 @@
 #include "solution_filters.h"
 
 #include "nmea_reader.h"
+#include "used_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,6 @@
 #include <vector>
 
 namespace {
-
-using Pairs = std::vector<std::pair<int, int>>;
-
-Pairs Entries(const UsedSatelliteList &list)
-{
-    Pairs out;
-    for (const UsedSatellite &s : list)
-        out.emplace_back(s.system, s.number);
-    return out;
-}
 
 struct Played {
     std::vector<Solution> solutions;

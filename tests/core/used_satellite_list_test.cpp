@@ -5,6 +5,7 @@
 #include "decoder_feed.h"
 #include "nmea_fields.h"
 #include "nmea_reader.h"
+#include "used_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@
 #include <vector>
 
 namespace {
-
-using Pairs = std::vector<std::pair<int, int>>;
-
-Pairs Entries(const UsedSatelliteList &list)
-{
-    Pairs out;
-    for (const UsedSatellite &s : list)
-        out.emplace_back(s.system, s.number);
-    return out;
-}
 
 // The GSA table of one sentence, through the NMEA reader.
 NmeaSentenceTable Gsa(const std::string &sentence)
