@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 
 std::string Text(const QLabel *label) { return label->text().toLatin1().toStdString(); }
 
