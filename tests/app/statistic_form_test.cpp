@@ -18,7 +18,6 @@
 
 namespace {
 
-
 std::string Text(const QLabel *label) { return label->text().toLatin1().toStdString(); }
 
 class StatisticForm : public ProgramTest {
