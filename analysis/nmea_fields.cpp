@@ -64,3 +64,20 @@ double NmeaAngle(std::string_view field, size_t degreeDigits, std::string_view h
         radians = -radians;
     return radians;
 }
+
+GsaLayout GsaLayoutOf(const NmeaSentenceTable &gsa)
+{
+    constexpr int withSystem = 19;
+    const int n = gsa.count;
+    GsaLayout layout;
+    if (n == withSystem)
+        layout.system = n - 1;
+    const int last = layout.system != 0 ? n - 2 : n - 1;
+    if (last - 2 < GsaLayout::FirstSatellite)
+        return layout;
+    layout.lastSatellite = last - 3;
+    layout.pdop = last - 2;
+    layout.hdop = last - 1;
+    layout.vdop = last;
+    return layout;
+}

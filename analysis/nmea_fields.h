@@ -1,6 +1,7 @@
 #pragma once
 // Reading the text fields of a kept NMEA sentence as the windows do: the
-// leading number of a field, and ddmm.mmmmm or dddmm.mmmmm as an angle.
+// leading number of a field, ddmm.mmmmm or dddmm.mmmmm as an angle, and
+// where a GSA sentence keeps its values.
 
 #include "nmea_reader.h"
 
@@ -28,3 +29,16 @@ double LeadingDecimal(std::string_view text);
 // `negativeSide`. The minutes are read from at most `minuteLength` characters.
 double NmeaAngle(std::string_view field, size_t degreeDigits, std::string_view hemisphere, char negativeSide,
                  size_t minuteLength = 8);
+
+// The fields of a GSA sentence (field 0 the address). The three dilutions
+// (PDOP, HDOP, VDOP) follow the satellite fields, which start at field 3:
+// twelve of them in the usual sentence of 18 fields, 24 in the 30 fields
+// that some receivers (and the side file) send. NMEA 4.10 and later append
+// the system identifier to the usual sentence: 19 fields.
+struct GsaLayout {
+    static constexpr int FirstSatellite = 3;
+    int lastSatellite = 0; // below FirstSatellite when there are none
+    int pdop = 0, hdop = 0, vdop = 0; // 0 when the sentence has no dilutions
+    int system = 0;                    // 0 when there is no system identifier
+};
+GsaLayout GsaLayoutOf(const NmeaSentenceTable &gsa);

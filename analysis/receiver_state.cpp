@@ -94,6 +94,8 @@ uint32_t ReceiverState::TakeNmea(const NmeaReader &reader, int kind)
                                             : kind == NmeaGlgsv ? reader.GlgsvTable()
                                                                 : reader.GagsvTable();
         const GsvTalker talker = GsvTalkerOf(sentence);
+        if (!gsv_.TakesSignal(sentence, talker))
+            break;
         if (gsv_.FinishCycle(talker, table_, sky_, true))
             change |= SkyChanged;
         gsv_.Take(sentence, talker, reader.GlgsvCount() != 0, table_, used_.View());

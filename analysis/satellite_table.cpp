@@ -2,31 +2,11 @@
 
 #include "binr2_records.h"
 #include "binr_records.h"
-#include "nmea_reader.h"
+#include "nmea_fields.h"
 
 #include <cstring>
 
 namespace {
-
-// Leading sign and digits of a field; anything else ends the number, an
-// empty field gives 0 and the value saturates at the 32-bit limits. A field
-// beyond the sentence's own also reads 0.
-int32_t FieldInteger(const NmeaSentenceTable &sentence, int k)
-{
-    if (k >= sentence.count)
-        return 0;
-    const char *p = sentence.Field(k);
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > INT32_MAX)
-            return negative ? INT32_MIN : INT32_MAX;
-    }
-    return int32_t(negative ? -value : value);
-}
 
 bool Precedes(const SatelliteEntry &a, const SatelliteEntry &b)
 {
@@ -83,14 +63,14 @@ void FillFromBinr(SatelliteTable &table, const BinrSatelliteList &list, UsedSate
 
 uint8_t Binr2SystemCode(uint8_t value)
 {
-    switch (value & 7) {
-    case 1:
+    switch (value) {
+    case Binr2SatelliteList::SystemGlonass:
         return SystemGlonass;
-    case 2:
+    case Binr2SatelliteList::SystemGps:
         return SystemGps;
-    case 3:
+    case Binr2SatelliteList::SystemSbas:
         return SystemSbas;
-    case 4:
+    case Binr2SatelliteList::SystemGalileo:
         return SystemGll;
     default:
         return SystemNone;
@@ -122,6 +102,8 @@ GsvTalker GsvTalkerOf(const NmeaSentenceTable &sentence)
         return GsvTalker::Gps;
     if (std::strncmp(address, "GLGSV", 5) == 0)
         return GsvTalker::Glonass;
+    if (std::strncmp(address, "GAGSV", 5) == 0)
+        return GsvTalker::Galileo;
     return GsvTalker::Other;
 }
 
@@ -132,6 +114,8 @@ SatelliteEntry GsvSatellite(int32_t identifier, GsvTalker talker, bool glonassSe
     e.number = uint8_t(number);
     if (number == 0)
         e.system = SystemNone;
+    else if (talker == GsvTalker::Galileo && number <= 36)
+        e.system = SystemGll; // Galileo's own numbers, as NMEA 4.10 gives them
     else if (number <= 32)
         e.system = SystemGps;
     else if (glonassSeen && talker == GsvTalker::Gps && number > 64) {
@@ -152,6 +136,20 @@ SatelliteEntry GsvSatellite(int32_t identifier, GsvTalker talker, bool glonassSe
     return e;
 }
 
+bool GsvGathering::TakesSignal(const NmeaSentenceTable &sentence, GsvTalker talker)
+{
+    // Four fields before the satellites and four per satellite: one more
+    // is the signal.
+    const int n = sentence.count;
+    if (talker == GsvTalker::Other || n < 5 || n % 4 != 1)
+        return true;
+    const int32_t signal = LeadingInteger(Field(sentence, n - 1));
+    int32_t &gathered = signal_[int(talker)];
+    if (gathered == NoSignal)
+        gathered = signal;
+    return signal == gathered;
+}
+
 bool GsvGathering::FinishCycle(GsvTalker talker, SatelliteTable &table, SkySnapshot &snapshot, bool sort)
 {
     const bool due = (talker == GsvTalker::Gps && gpgsvComplete_) || (talker == GsvTalker::Glonass && glgsvComplete_);
@@ -170,7 +168,7 @@ bool GsvGathering::FinishCycle(GsvTalker talker, SatelliteTable &table, SkySnaps
 void GsvGathering::Take(const NmeaSentenceTable &sentence, GsvTalker talker, bool glonassSeen,
                         SatelliteTable &table, UsedSatellitesView used)
 {
-    if (FieldInteger(sentence, 1) == FieldInteger(sentence, 2)) {
+    if (LeadingInteger(Field(sentence, 1)) == LeadingInteger(Field(sentence, 2))) {
         if (talker == GsvTalker::Gps)
             gpgsvComplete_ = true;
         else if (talker == GsvTalker::Glonass)
@@ -182,12 +180,12 @@ void GsvGathering::Take(const NmeaSentenceTable &sentence, GsvTalker talker, boo
         if (k >= SatelliteTable::Capacity)
             break;
         SatelliteEntry &e = table.entries[k];
-        e = GsvSatellite(FieldInteger(sentence, 4 + 4 * i), talker, glonassSeen);
+        e = GsvSatellite(LeadingInteger(Field(sentence, 4 + 4 * i)), talker, glonassSeen);
         if (e.system == SystemNone)
             continue;
-        e.elevation = FieldInteger(sentence, 5 + 4 * i);
-        e.azimuth = FieldInteger(sentence, 6 + 4 * i);
-        e.snr = uint8_t(FieldInteger(sentence, 7 + 4 * i));
+        e.elevation = LeadingInteger(Field(sentence, 5 + 4 * i));
+        e.azimuth = LeadingInteger(Field(sentence, 6 + 4 * i));
+        e.snr = uint8_t(LeadingInteger(Field(sentence, 7 + 4 * i)));
         MarkUsed(e, used);
     }
     if (n > 0)

@@ -64,7 +64,7 @@ void FillFromBinr2(SatelliteTable &table, const Binr2SatelliteList &list, UsedSa
 // a value this program does not know.
 uint8_t Binr2SystemCode(uint8_t value);
 
-enum class GsvTalker : uint8_t { Gps, Glonass, Other };
+enum class GsvTalker : uint8_t { Gps, Glonass, Galileo, Other };
 GsvTalker GsvTalkerOf(const NmeaSentenceTable &sentence);
 
 // Gathers the satellites of GSV sentences into the table. A GPGSV or GLGSV
@@ -72,6 +72,13 @@ GsvTalker GsvTalkerOf(const NmeaSentenceTable &sentence);
 // table's content only when the next sentence of that talker arrives.
 class GsvGathering {
 public:
+    // Step zero: whether the sentence's satellites are gathered at all.
+    // Since NMEA 4.10 a receiver may send one GSV cycle per signal, each
+    // naming its signal in a last field; of those only the signal that came
+    // first for the talker is gathered, so that each satellite is listed
+    // once. Sentences that name no signal are always gathered.
+    bool TakesSignal(const NmeaSentenceTable &sentence, GsvTalker talker);
+
     // Step one for a new sentence: when it follows a complete cycle of its
     // talker, the table gets the gathered count (sorted when asked), the
     // snapshot copies it, and a new cycle begins. Returns whether that
@@ -90,11 +97,14 @@ public:
     bool GlgsvComplete() const { return glgsvComplete_; }
 
 private:
+    static constexpr int32_t NoSignal = -1;
+    int32_t signal_[3] = {NoSignal, NoSignal, NoSignal}; // the gathered signal of each talker
     uint8_t count_ = 0;
     bool gpgsvComplete_ = false;
     bool glgsvComplete_ = false;
 };
 
 // The system and number of an NMEA satellite identifier, as GSV gives it.
-// System 0 for identifier 0 and for 89 to 150, which no system claims.
+// System 0 for identifier 0 and for 89 to 150, which no system claims. A
+// GAGSV identifier up to 36 is the Galileo satellite of that number.
 SatelliteEntry GsvSatellite(int32_t identifier, GsvTalker talker, bool glonassSeen);

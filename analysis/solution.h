@@ -75,7 +75,7 @@ struct Solution {
     int usedGps = 0;
     int usedGlonass = 0;
     int usedGalileo = 0;
-    bool usedGalileoGiven = false; // BINR2 only
+    bool usedGalileoGiven = false; // BINR2 and NMEA
 
     SolutionTime time;
 

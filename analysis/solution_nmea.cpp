@@ -14,12 +14,7 @@ namespace {
 
 constexpr int32_t kMsPerDay = 86400000;
 
-// GSA fields: the fix mode, and the dilutions, which keep their places when
-// the newer layout adds a system identifier after them.
 constexpr int kGsaFixMode = 2;
-constexpr int kGsaPdop = 15;
-constexpr int kGsaHdop = 16;
-constexpr int kGsaVdop = 17;
 
 // The fix quality of the source as GGA numbers it. GNS gives a mode letter
 // per system, of which the first two (GPS, GLONASS) are read; RMC only
@@ -194,12 +189,12 @@ Solution SolutionFromNmea(const NmeaReader &reader, const UsedSatelliteList &use
     s.velocityNorth = s.speed * std::cos(courseRadians);
     s.velocityEast = s.speed * std::sin(courseRadians);
 
-    if (gsa.count > 0) {
-        s.pdop = float(LeadingDecimal(Field(gsa, kGsaPdop)));
-        s.vdop = float(LeadingDecimal(Field(gsa, kGsaVdop)));
+    if (const GsaLayout layout = GsaLayoutOf(gsa); layout.vdop != 0) {
+        s.pdop = float(LeadingDecimal(Field(gsa, layout.pdop)));
+        s.vdop = float(LeadingDecimal(Field(gsa, layout.vdop)));
         s.pdopGiven = s.vdopGiven = true;
         if (rmcAlone) {
-            s.hdop = float(LeadingDecimal(Field(gsa, kGsaHdop)));
+            s.hdop = float(LeadingDecimal(Field(gsa, layout.hdop)));
             s.hdopGiven = true;
         }
     }
@@ -210,6 +205,8 @@ Solution SolutionFromNmea(const NmeaReader &reader, const UsedSatelliteList &use
 
     s.usedGps = used.CountOf(SystemGps);
     s.usedGlonass = used.CountOf(SystemGlonass);
+    s.usedGalileo = used.CountOf(SystemGll);
+    s.usedGalileoGiven = true;
 
     s.time.timeText = Pairs(Field(fix, 1), ':');
     s.time.dateText = Pairs(Field(rmc, 9), '.');

@@ -1,26 +1,30 @@
 #include "used_satellite_list.h"
 
-#include "nmea_reader.h"
+#include "nmea_fields.h"
 
 namespace {
-// System identifiers of the GSA sentence's field 18.
+// System identifiers of NMEA 4.10 and later.
 constexpr int32_t GsaSystemGps = 1;
 constexpr int32_t GsaSystemGlonass = 2;
+constexpr int32_t GsaSystemGalileo = 3;
 
-// The leading integer of a field: an optional sign, then digits; 0 when
-// there are none. Saturates rather than overflowing.
-int32_t LeadingInteger(const char *text)
+// A GSA satellite number as the windows list it; system 0 for one they do
+// not show. With a system identifier the number belongs to that system,
+// Galileo's numbered 1 to 36 like GPS's; without one the ranges of the GSV
+// identifiers tell GPS (1 to 32), GLONASS (65 to 88) and Galileo (151 to 186).
+UsedSatellite GsaSatellite(int32_t number, int32_t system)
 {
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        if (value <= INT32_MAX)
-            value = value * 10 + (*text - '0');
-    if (negative)
-        value = -value;
-    return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+    const bool gps = system == 0 || system == GsaSystemGps;
+    const bool glonass = system == 0 || system == GsaSystemGlonass;
+    if (gps && number >= 1 && number <= 32)
+        return {SystemGps, uint8_t(number)};
+    if (glonass && number >= 65 && number <= 88)
+        return {SystemGlonass, uint8_t(number - 64)};
+    if (system == GsaSystemGalileo && number >= 1 && number <= 36)
+        return {SystemGll, uint8_t(number)};
+    if (system == 0 && number >= 151 && number <= 186)
+        return {SystemGll, uint8_t(number - 150)};
+    return {};
 }
 } // namespace
 
@@ -43,21 +47,12 @@ void UsedSatelliteList::AddCollected(uint8_t system, uint8_t number)
 
 void UsedSatelliteList::CollectGsa(const NmeaSentenceTable &gsa)
 {
-    // The twelve satellite fields 3 to 14 come before the three dilutions;
-    // the newer layout adds the system identifier as field 18.
-    constexpr int lastSatelliteField = 14;
-    constexpr int systemField = 18;
-    const int n = gsa.count;
-    const int32_t system = n > systemField ? LeadingInteger(gsa.Field(systemField)) : 0;
-    const bool gps = system == 0 || system == GsaSystemGps;
-    const bool glonass = system == 0 || system == GsaSystemGlonass;
-    const int last = n - 4 < lastSatelliteField ? n - 4 : lastSatelliteField;
-    for (int i = 3; i <= last; ++i) {
-        const int32_t s = LeadingInteger(gsa.Field(i));
-        if (gps && s >= 1 && s <= 32)
-            AddCollected(SystemGps, uint8_t(s));
-        else if (glonass && s >= 65 && s <= 88)
-            AddCollected(SystemGlonass, uint8_t(s - 64));
+    const GsaLayout layout = GsaLayoutOf(gsa);
+    const int32_t system = layout.system != 0 ? LeadingInteger(Field(gsa, layout.system)) : 0;
+    for (int i = GsaLayout::FirstSatellite; i <= layout.lastSatellite; ++i) {
+        const UsedSatellite s = GsaSatellite(LeadingInteger(Field(gsa, i)), system);
+        if (s.system != SystemNone)
+            AddCollected(s.system, s.number);
     }
 }
 

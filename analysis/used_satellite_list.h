@@ -27,14 +27,12 @@ public:
     // counts NmeaLimit entries drops every later one.
     void AddCollected(uint8_t system, uint8_t number);
 
-    // Collects the satellites of one GSA sentence: each field from 3 up to
-    // the fourth before the end, and at most to 14 (the last satellite field
-    // of a sentence of 18 fields, address included, or of 19 with the system
-    // identifier), read as a leading integer s: 1 to 32 is GPS satellite s,
-    // 65 to 88 GLONASS satellite s - 64; anything else is ignored. A system
-    // identifier (field 18) other than 1 (GPS) or 2 (GLONASS) names another
-    // system's numbers, which are all ignored; 1 admits only GPS numbers and
-    // 2 only GLONASS ones. Entries go in by AddCollected.
+    // Collects the satellites of one GSA sentence, from the satellite fields
+    // of its layout, each read as a leading integer: GPS and GLONASS
+    // satellites, and Galileo's; other systems' numbers are ignored. A
+    // system identifier places every number in its system: 1 GPS, 2 GLONASS,
+    // 3 Galileo (numbered 1 to 36); without one, 1 to 32 are GPS, 65 to 88
+    // GLONASS and 151 to 186 Galileo, as in GSV. Entries go in by AddCollected.
     void CollectGsa(const NmeaSentenceTable &gsa);
 
     // Ascending by system code, then by number (both unsigned): count - 1

@@ -231,11 +231,12 @@ void PrintGsv(NmeaText &out, const List &list, Convert convert)
     }
 }
 
-// A satellite's number in NMEA form: GLONASS + 64, SBAS (code 4) - 87,
-// Galileo (code 8) + 150, any other system as it is. BINR and BINR2 give
-// GLONASS different codes.
+// A satellite's number in NMEA form: GLONASS + 64, SBAS - 87, Galileo + 150,
+// any other system as it is. BINR and BINR2 give GPS and GLONASS swapped
+// codes; both give SBAS as 4 and Galileo as 8.
 int NmeaSatelliteNumber(int number, uint8_t system, uint8_t glonassCode)
 {
+    static_assert(Binr2SatelliteList::SystemSbas == 4 && Binr2SatelliteList::SystemGalileo == 8);
     if (system == glonassCode)
         return number + 64;
     switch (system) {
@@ -305,7 +306,16 @@ void DopFields(NmeaText &out, double hdop, double vdop)
     out.Char('*');
 }
 
-long double BinrSeconds(const BinrPvtVector &pvt) { return pvt.TimeOfWeekMs() * 0.001L + 0.0005L; }
+// The seconds of the week that BINR's time gives, to be written with three
+// decimals. A fraction that the writing would round up to a whole second is
+// that second already, so that the minute, the hour and the date carry
+// ("000100.000", never "000060.000").
+long double BinrSeconds(const BinrPvtVector &pvt)
+{
+    const long double s = pvt.TimeOfWeekMs() * 0.001L + 0.0005L;
+    const long double whole = std::floor(s);
+    return s - whole >= 0.9995L ? whole + 1 : s;
+}
 double BinrDegrees(double radians) { return radians * (1 / Pi) * 180; }
 } // namespace
 
@@ -453,7 +463,7 @@ void FormatBinr2Porzd(NmeaText &out, const Binr2Pvt &pvt)
 void FormatBinr2Gsv(NmeaText &out, const Binr2SatelliteList &list)
 {
     PrintGsv(out, list, [](const Binr2SatelliteList::Entry &e) {
-        return GsvFields{NmeaSatelliteNumber(e.Number, e.System, 1), e.Elevation / 10, e.Azimuth / 10,
+        return GsvFields{NmeaSatelliteNumber(e.Number, e.System, Binr2SatelliteList::SystemGlonass), e.Elevation / 10, e.Azimuth / 10,
                          e.SignalToNoise / 10};
     });
 }

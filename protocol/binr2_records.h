@@ -59,8 +59,16 @@ struct Binr2SatelliteList {
     static constexpr uint8_t Id = 0xA0;
     static constexpr size_t EntrySize = 9;
 
+    // The satellite systems of an entry's System byte, one bit each, as the
+    // sky view, the NMEA writer and the simulated receiver read them. GPS
+    // and GLONASS have the reverse of BINR's codes.
+    static constexpr uint8_t SystemGlonass = 1;
+    static constexpr uint8_t SystemGps = 2;
+    static constexpr uint8_t SystemSbas = 4;
+    static constexpr uint8_t SystemGalileo = 8;
+
     struct Entry {
-        uint8_t System = 0;        // 1 GLONASS, 2 GPS, 4 SBAS, 8 Galileo (the writer's reading)
+        uint8_t System = 0;        // one of the System values above
         uint8_t Number = 0;
         uint8_t Unused = 0;
         uint16_t Elevation = 0;     // tenths of a degree

@@ -18,13 +18,13 @@ uint8_t SystemCode(uint8_t system)
 {
     switch (system) {
     case SimSystem::Gps:
-        return SimBinr2::CodeGps;
+        return Binr2SatelliteList::SystemGps;
     case SimSystem::Glonass:
-        return SimBinr2::CodeGlonass;
+        return Binr2SatelliteList::SystemGlonass;
     case SimSystem::Sbas:
-        return SimBinr2::CodeSbas;
+        return Binr2SatelliteList::SystemSbas;
     default:
-        return SimBinr2::CodeGalileo;
+        return Binr2SatelliteList::SystemGalileo;
     }
 }
 

@@ -18,12 +18,6 @@ constexpr uint8_t VersionInfo = Binr2VersionInfo::Id;
 constexpr uint8_t RawData = Binr2RawDataId;
 // Reply to a port setting.
 constexpr uint8_t PortReply = Binr2PortReply::Id;
-
-// Satellite system codes of the 0xA0 list.
-constexpr uint8_t CodeGlonass = 1;
-constexpr uint8_t CodeGps = 2;
-constexpr uint8_t CodeSbas = 4;
-constexpr uint8_t CodeGalileo = 8;
 } // namespace SimBinr2
 
 // One of the epoch messages above (the version among them); false for any

@@ -46,7 +46,8 @@ void TOptionsForm::FormShow() { PointsEdit->setText(QString::asprintf("%06d", se
 
 void TOptionsForm::onButtonClick(QObject *)
 {
-    const QByteArray text = PointsEdit->Text().trimmed().toLatin1();
+    // A digit taken out leaves a blank in its place: the digits left are the number.
+    const QByteArray text = PointsEdit->Text().remove(QLatin1Char(' ')).toLatin1();
     settings_.maxPoints = LeadingInteger(std::string_view(text.constData(), size_t(text.size())));
     hide();
 }

@@ -48,6 +48,8 @@ FittedLabel *MakeLabel(QWidget *parent, const char *text, int x, int y, int widt
 void SetColour(QLabel *label, const QColor &colour)
 {
     QPalette palette = label->palette();
+    if (palette.color(QPalette::WindowText) == colour)
+        return;
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
 }
@@ -148,13 +150,6 @@ void TPositionForm::SoundAlert()
     QApplication::beep();
 }
 
-void TPositionForm::ShowOld()
-{
-    SetColour(StatusLabel, Red);
-    StatusLabel->SetText("OLD");
-    SoundAlert();
-}
-
 void TPositionForm::ShowStatus(const Solution &s)
 {
     const QColor colour = s.fix == FixKind::NoFix || s.fix == FixKind::Estimated || s.fix == FixKind::Pps ||
@@ -163,8 +158,8 @@ void TPositionForm::ShowStatus(const Solution &s)
                               : Black;
     switch (s.fix) {
     case FixKind::NoFix:
-        ShowOld();
-        return;
+        StatusLabel->SetText("OLD");
+        break;
     case FixKind::TwoD:
     case FixKind::ThreeD:
         StatusLabel->SetText(QString(s.fix == FixKind::TwoD ? "2D" : "3D") + (s.differential ? " diff" : ""));
@@ -191,6 +186,19 @@ void TPositionForm::ShowStatus(const Solution &s)
 
 void TPositionForm::Show(const Solution &s)
 {
+    newest_ = s;
+    newestShown_ = false;
+    if (s.fix == FixKind::NoFix)
+        SoundAlert();
+    MarkDirty();
+}
+
+void TPositionForm::Compose()
+{
+    if (newestShown_)
+        return;
+    newestShown_ = true;
+    const Solution &s = newest_;
     LatLabel->SetText(Latin1(LatitudeText(s.latitude).c_str()));
     LonLabel->SetText(Latin1(LongitudeText(s.longitude).c_str()));
     AltLabel->SetText(HeightText(s.height));
@@ -227,5 +235,4 @@ void TPositionForm::Show(const Solution &s)
     UTCLabel->SetText(Latin1(s.time.timeText.c_str()));
     DateLabel->SetText(Latin1(s.time.dateText.c_str()));
     ShowStatus(s);
-    MarkDirty();
 }

@@ -18,7 +18,8 @@ public:
     // The statistics' filters tell whether dead reckoning reads as "OLD".
     TPositionForm(const Recorder &recorder, const SolutionFilters &filters);
 
-    // Shows the newest solution.
+    // The newest solution: shown at the next repaint, however many come
+    // before it. A solution with no fix sounds the alert at once.
     void Show(const Solution &solution);
 
     // Controls, with the names of the window design.
@@ -33,12 +34,15 @@ public:
     // for tests and diagnostics.
     uint32_t AlertCount = 0;
 
+protected:
+    void Compose() override;
+
 private:
     void ShowStatus(const Solution &solution);
-    // Red "OLD" and the alert.
-    void ShowOld();
     void SoundAlert();
 
     const Recorder &recorder_;
     const SolutionFilters &filters_;
+    Solution newest_;
+    bool newestShown_ = true;
 };

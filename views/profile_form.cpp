@@ -38,7 +38,7 @@ TProfileForm::TProfileForm(ViewSettings &settings) : ToolForm(QSize(836, 94)), s
     connect(maxAltUpDown, &UpDownControl::Clicked, this,
             [this](UpDownButton button) { maxAltUpDownClick(maxAltUpDown, button); });
     MinusLabel = MakeLimitLabel(this, "- 0 m", QRect(714, 80, 60, 13));
-    picture_.Resize(AltImage->width(), AltImage->height());
+    picture_.Resize(2 * AltImage->width(), AltImage->height());
     picture_.Fill(Qt::black);
     ShowPicture();
 }
@@ -52,7 +52,6 @@ void TProfileForm::showEvent(QShowEvent *event)
 
 void TProfileForm::ShowPicture()
 {
-    shown_ = picture_.Image();
     shownChanged_ = true;
     MarkDirty();
 }
@@ -62,7 +61,7 @@ void TProfileForm::Compose()
     if (!shownChanged_)
         return;
     shownChanged_ = false;
-    AltImage->setPixmap(QPixmap::fromImage(shown_));
+    AltImage->setPixmap(QPixmap::fromImage(picture_.Image().copy(left_, 0, AltImage->width(), AltImage->height())));
 }
 
 void TProfileForm::TakeScale() { scale_ = ScaleSteps[maxAltUpDown->Position()]; }
@@ -84,14 +83,17 @@ void TProfileForm::maxAltUpDownClick(QObject *, UpDownButton button)
 
 void TProfileForm::DrawGrid()
 {
-    const int w = picture_.Width();
+    const int w = AltImage->width();
     const int h = picture_.Height();
+    left_ = 0;
     picture_.Fill(Qt::black);
     picture_.SetPenColor(Olive);
     for (int y : {h / 2, h / 4, 3 * h / 4}) {
         picture_.MoveTo(0, y);
-        picture_.LineTo(w, y);
+        picture_.LineTo(picture_.Width(), y);
     }
+    // The first point is joined to the right end of the lowest grid line.
+    picture_.MoveTo(w, 3 * h / 4);
     ShowPicture();
     const int n = int(scale_);
     PlusLabel->setText("+" + QString::number(n) + " m");
@@ -100,30 +102,37 @@ void TProfileForm::DrawGrid()
 
 void TProfileForm::AddPoint(double d)
 {
-    const int w = picture_.Width();
+    const int w = AltImage->width();
     const int h = picture_.Height();
+    if (left_ + w == picture_.Width()) {
+        const QPoint pen = picture_.PenPos();
+        picture_.CopyFrom(picture_.Image().copy(left_, 0, w, h), 0, 0);
+        picture_.MoveTo(pen.x() - left_, pen.y());
+        left_ = 0;
+    }
     const QPoint previous = picture_.PenPos();
-    picture_.CopyFrom(shown_, QRect(1, 0, w - 1, h), 0, 0);
+    ++left_;
+    const int x = left_ + w - 1; // the new column
     // The new column is cleared whole, its bottom pixel included, and the
     // grid lines reach into it.
     picture_.SetPenColor(Qt::black);
-    picture_.MoveTo(w - 1, 0);
-    picture_.LineTo(w - 1, h);
+    picture_.MoveTo(x, 0);
+    picture_.LineTo(x, h);
     picture_.SetPenColor(Olive);
     for (int y : {h / 2, h / 4, 3 * h / 4}) {
-        picture_.MoveTo(w - 2, y);
-        picture_.LineTo(w, y);
+        picture_.MoveTo(x - 1, y);
+        picture_.LineTo(x + 1, y);
     }
     const double offset = double(h / 2) * d / double(scale_) + double(h / 2);
     picture_.SetPenColor(Qt::white);
-    picture_.MoveTo(previous.x() - 1, previous.y());
+    picture_.MoveTo(previous.x(), previous.y());
     if (std::isnan(offset)) {
         // No height to plot: the next point joins the previous one.
-        picture_.MoveTo(w - 1, previous.y());
+        picture_.MoveTo(x, previous.y());
     } else {
         const int y = int(std::clamp(offset, -FarOff, FarOff));
-        picture_.LineTo(w - 1, y);
-        picture_.SetPixel(w - 1, y, Qt::white);
+        picture_.LineTo(x, y);
+        picture_.SetPixel(x, y, Qt::white);
     }
     ShowPicture();
 }

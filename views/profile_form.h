@@ -46,8 +46,12 @@ private:
     void TakeScale();
 
     ViewSettings &settings_;
+    // The chart is drawn on a picture twice as wide as AltImage, whose
+    // columns from left_ on are shown: a new point moves the shown part one
+    // column to the right, and only when it reaches the picture's end is it
+    // copied back to the start. Pen positions are the picture's.
     OffscreenBitmap picture_;
-    QImage shown_; // what AltImage shows, or will at the next repaint
+    int left_ = 0;
     bool shownChanged_ = false;
     float scale_ = ScaleSteps[0];
 };

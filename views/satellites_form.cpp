@@ -113,9 +113,8 @@ TSatellitesForm::TSatellitesForm(const Decoders &decoders) : ToolForm(QSize(421,
 
 void TSatellitesForm::ClearStatus()
 {
-    for (QLabel *word : {obsLabel, _2dLabel, _1dLabel, rtcmLabel, raimLabel, rsLabel, extLabel, anomLabel, gpsLabel,
-                         glnLabel, sbasLabel, gllLabel, dsbasLabel, rmsLabel})
-        word->setEnabled(false);
+    pending_ = Pending::Nothing;
+    ShowStatusWords(0, 0);
     for (FittedLabel *row : {GPSnumLabel, BadGPSnumLabel, GLNnumLabel, BadGLNnumLabel, GLLnumLabel, BadGLLnumLabel})
         row->SetText(QString());
     MarkDirty();
@@ -125,18 +124,20 @@ void TSatellitesForm::ShowStatusWords(uint8_t statusA, uint8_t statusB)
 {
     QLabel *const byA[8] = {obsLabel, _2dLabel, _1dLabel, rtcmLabel, raimLabel, rsLabel, extLabel, anomLabel};
     for (int bit = 0; bit < 8; ++bit)
-        if (statusA & (1u << bit))
-            byA[bit]->setEnabled(true);
+        byA[bit]->setEnabled(statusA & (1u << bit));
     // Bits 0 and 6 of byte B are not shown.
     QLabel *const byB[8] = {nullptr, gpsLabel, glnLabel, sbasLabel, gllLabel, dsbasLabel, nullptr, rmsLabel};
     for (int bit = 0; bit < 8; ++bit)
-        if (byB[bit] != nullptr && (statusB & (1u << bit)))
-            byB[bit]->setEnabled(true);
+        if (byB[bit] != nullptr)
+            byB[bit]->setEnabled(statusB & (1u << bit));
 }
 
 void TSatellitesForm::PlaceBadLabels(bool gll)
 {
-    auto place = [](QLabel *bad, const QLabel *used) { bad->move(used->x() + used->width(), bad->y()); };
+    auto place = [](QLabel *bad, FittedLabel *used) {
+        used->Fit();
+        bad->move(used->x() + used->width(), bad->y());
+    };
     place(BadGPSnumLabel, GPSnumLabel);
     place(BadGLNnumLabel, GLNnumLabel);
     if (gll)
@@ -145,8 +146,47 @@ void TSatellitesForm::PlaceBadLabels(bool gll)
 
 void TSatellitesForm::UpdateBinr()
 {
-    ClearStatus();
-    const BinrSolutionStatus &status = decoders_.binr.SolutionStatus();
+    binrStatus_ = decoders_.binr.SolutionStatus();
+    pending_ = Pending::Binr;
+    MarkDirty();
+}
+
+void TSatellitesForm::UpdateBinr2()
+{
+    binr2Flags_ = decoders_.binr2.Pvt().StatusFlags();
+    binr2Used_ = decoders_.binr2.UsedSatellites();
+    pending_ = Pending::Binr2;
+    MarkDirty();
+}
+
+void TSatellitesForm::ShowEpochUsed(const UsedSatelliteList &used)
+{
+    nmeaUsed_ = used;
+    pending_ = Pending::Nmea;
+    MarkDirty();
+}
+
+void TSatellitesForm::Compose()
+{
+    switch (pending_) {
+    case Pending::Binr:
+        ComposeBinr();
+        break;
+    case Pending::Binr2:
+        ComposeBinr2();
+        break;
+    case Pending::Nmea:
+        ComposeNmea();
+        break;
+    case Pending::Nothing:
+        break;
+    }
+    pending_ = Pending::Nothing;
+}
+
+void TSatellitesForm::ComposeBinr()
+{
+    const BinrSolutionStatus &status = binrStatus_;
     ShowStatusWords(status.StatusFlags(), status.SystemFlags());
 
     SatelliteText gps, glonass, badGps, badGlonass;
@@ -170,18 +210,18 @@ void TSatellitesForm::UpdateBinr()
     }
     GPSnumLabel->SetText(gps.Text());
     GLNnumLabel->SetText(glonass.Text());
+    GLLnumLabel->SetText(QString());
     BadGPSnumLabel->SetText(badGps.Text());
     BadGLNnumLabel->SetText(badGlonass.Text());
+    BadGLLnumLabel->SetText(QString());
     PlaceBadLabels(false);
 }
 
-void TSatellitesForm::UpdateBinr2()
+void TSatellitesForm::ComposeBinr2()
 {
-    ClearStatus();
-    const uint32_t flags = decoders_.binr2.Pvt().StatusFlags();
-    ShowStatusWords(uint8_t(flags & 0xFF), uint8_t((flags >> 8) & 0xFF));
+    ShowStatusWords(uint8_t(binr2Flags_ & 0xFF), uint8_t((binr2Flags_ >> 8) & 0xFF));
 
-    const Binr2UsedSatellites &used = decoders_.binr2.UsedSatellites();
+    const Binr2UsedSatellites &used = binr2Used_;
     const uint16_t has = used.Flags;
     SatelliteText gps, glonass, gll, badGps, badGlonass, badGll;
     const uint32_t gllUsed = uint32_t(used.GalileoUsedMask);
@@ -210,17 +250,19 @@ void TSatellitesForm::UpdateBinr2()
     PlaceBadLabels(true);
 }
 
-void TSatellitesForm::ShowEpochUsed(const UsedSatelliteList &used)
+void TSatellitesForm::ComposeNmea()
 {
-    SatelliteText gps, glonass;
-    for (const UsedSatellite &s : used) {
+    SatelliteText gps, glonass, gll;
+    for (const UsedSatellite &s : nmeaUsed_) {
         if (s.system == SystemGps)
             gps.Append(s.number);
         else if (s.system == SystemGlonass)
             glonass.Append(s.number);
+        else if (s.system == SystemGll)
+            gll.Append(s.number);
     }
     GPSnumLabel->SetText(gps.Text());
     GLNnumLabel->SetText(glonass.Text());
-    PlaceBadLabels(false);
-    MarkDirty();
+    GLLnumLabel->SetText(gll.Text());
+    PlaceBadLabels(true);
 }

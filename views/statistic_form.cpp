@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,8 +85,9 @@ TStatisticForm::TStatisticForm(AccuracyTracker &tracker) : ToolForm(QSize(421, 6
         {"rmsH:", 108, 32}, {"rmsV:", 108, 44}, {"N:", 196, 20},        {"Nall:", 196, 32},
         {"Nanom:", 196, 44}, {"max HDOP:", 266, 22}, {"max VDOP:", 266, 41},
     };
+    std::vector<QLabel *> made;
     for (const Caption &c : captions)
-        MakeLabel(this, c.text, QRect(c.x, c.y, 58, LabelHeight), false);
+        made.push_back(MakeLabel(this, c.text, QRect(c.x, c.y, 58, LabelHeight), false));
 
     const Qt::Alignment right = Qt::AlignRight;
     LatLabel = MakeValue(this, "LatLabel", StartLatitude, QRect(18, 20, 86, LabelHeight));
@@ -93,9 +96,14 @@ TStatisticForm::TStatisticForm(AccuracyTracker &tracker) : ToolForm(QSize(421, 6
     rms2DLabel = MakeValue(this, "rms2DLabel", StartRms, QRect(140, 20, 52, LabelHeight), right);
     rmsHLabel = MakeValue(this, "rmsHLabel", StartRms, QRect(140, 32, 52, LabelHeight), right);
     rmsVLabel = MakeValue(this, "rmsVLabel", StartRms, QRect(140, 44, 52, LabelHeight), right);
-    NLabel = MakeValue(this, "NLabel", "0", QRect(226, 20, 38, LabelHeight), right);
-    NallLabel = MakeValue(this, "NallLabel", "0", QRect(226, 32, 38, LabelHeight), right);
-    NanomLabel = MakeValue(this, "NanomLabel", "0", QRect(226, 44, 38, LabelHeight), right);
+    // Each counter has the room from the end of its caption to 264.
+    auto counter = [&](const char *name, const QLabel *caption) {
+        const int left = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text()) + 1;
+        return MakeValue(this, name, "0", QRect(left, caption->y(), 264 - left, LabelHeight), right);
+    };
+    NLabel = counter("NLabel", made[6]);
+    NallLabel = counter("NallLabel", made[7]);
+    NanomLabel = counter("NanomLabel", made[8]);
     HDOPEdit = MakeDopEdit(this, "HDOPEdit", QRect(324, 20, 28, 17));
     VDOPEdit = MakeDopEdit(this, "VDOPEdit", QRect(324, 39, 28, 17));
     DiffCheckBox = MakeCheckBox(this, "DiffCheckBox", "DIFF:", QRect(358, 20, 58, 13), false);
@@ -157,9 +165,9 @@ void TStatisticForm::Compose()
     rms2DLabel->setText(RmsFigureText(tracker_, &PositionFigures::rms2D));
     rmsHLabel->setText(RmsFigureText(tracker_, &PositionFigures::rmsH));
     rmsVLabel->setText(RmsFigureText(tracker_, &PositionFigures::rmsV));
-    NLabel->setText(QString::number(tracker_.Accepted()));
-    NallLabel->setText(QString::number(tracker_.All()));
-    NanomLabel->setText(QString::number(tracker_.Anomalies()));
+    for (const auto &[label, count] : {std::pair{NLabel, tracker_.Accepted()}, std::pair{NallLabel, tracker_.All()},
+                                       std::pair{NanomLabel, tracker_.Anomalies()}})
+        label->setText(CountText(count, label->fontMetrics(), label->width()));
 }
 
 void TStatisticForm::Take(const Solution &solution)

@@ -3,6 +3,7 @@
 
 #include "visual_form.h"
 #include "visual_palette.h"
+#include "accuracy_texts.h"
 
 #include "recorder.h"
 #include "toolkit_font.h"
@@ -46,13 +47,6 @@ MaskedEdit *MakeEdit(QWidget *parent, const char *name, const QString &mask, con
     edit->setFont(ToolkitFont());
     edit->setGeometry(box);
     return edit;
-}
-
-QString OffsetText(double metres)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2lf m", metres);
-    return Latin1(text);
 }
 
 void Colour(QWidget *widget, const QColor &background, const QColor &text)
@@ -125,9 +119,10 @@ void TVisualForm::BuildPlotControls()
                        QRect(314, 24, 97, 18));
     LonEdit = MakeEdit(this, "LonEdit", QString("999") + degree + "99.99999A", QString("000") + degree + "00.00000E",
                        QRect(314, 43, 97, 18));
-    // The first position also takes a minus sign: a reference below the
-    // ellipsoid is written as "-003.50".
-    AltEdit = MakeEdit(this, "AltEdit", "#999.99", "0000.00", QRect(314, 62, 60, 18));
+    // Five places before the point, the first of which also takes a minus
+    // sign: -9999.99 to 99999.99 m, so that an aircraft's height or one
+    // below the ellipsoid is not cut ("-0003.50").
+    AltEdit = MakeEdit(this, "AltEdit", "#9999.99", "00000.00", QRect(314, 62, 70, 18));
     connect(LatEdit, &QLineEdit::textChanged, this, [this] { LatEditChange(LatEdit); });
     connect(LonEdit, &QLineEdit::textChanged, this, [this] { LonEditChange(LonEdit); });
     connect(AltEdit, &QLineEdit::textChanged, this, [this] { AltEditChange(AltEdit); });
@@ -171,9 +166,12 @@ void TVisualForm::BuildPlotControls()
     connect(SetCurrentButton, &QToolButton::clicked, this, [this] { SetCurrentButtonClick(SetCurrentButton); });
     connect(SetStatisticButton, &QToolButton::clicked, this, [this] { SetStatisticButtonClick(SetStatisticButton); });
 
+    // Right edges at 408; each grows to the left with its text.
     auto offset = [this](const char *name, int y) {
-        QLabel *label = MakeLabel(this, "0.00 m", QRect(336, y, 72, LabelHeight), true, Qt::AlignRight);
+        auto *label = new FittedLabel(this, ToolkitFont(true), Qt::AlignRight);
+        label->setGeometry(336, y, 72, FittedLabel::Height);
         label->setObjectName(name);
+        label->SetText(QStringLiteral("0.00 m"));
         return label;
     };
     dBLabel = offset("dBLabel", 132);
@@ -252,15 +250,18 @@ void TVisualForm::Compose()
         labelsStale_ = false;
         plotPicture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
         DrawRingLabels();
-        dBLabel->setText(OffsetText(offsets_.north));
-        dMbLabel->setText(OffsetText(meanOffsets_.north));
-        dLLabel->setText(OffsetText(offsets_.east));
-        dMlLabel->setText(OffsetText(meanOffsets_.east));
-        dHLabel->setText(OffsetText(offsets_.up));
-        dMhLabel->setText(OffsetText(meanOffsets_.up));
-        dXLabel->setText(OffsetText(std::sqrt(offsets_.east * offsets_.east + offsets_.north * offsets_.north)));
-        dMxLabel->setText(OffsetText(
-            std::sqrt(meanOffsets_.east * meanOffsets_.east + meanOffsets_.north * meanOffsets_.north)));
+        const PositionFigures &mean = accuracy_.Figures();
+        const LocalOffset meanOffsets =
+            LocalOffsetFrom(Reference, {mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
+        dBLabel->SetText(OffsetText(offsets_.north));
+        dMbLabel->SetText(OffsetText(meanOffsets.north));
+        dLLabel->SetText(OffsetText(offsets_.east));
+        dMlLabel->SetText(OffsetText(meanOffsets.east));
+        dHLabel->SetText(OffsetText(offsets_.up));
+        dMhLabel->SetText(OffsetText(meanOffsets.up));
+        dXLabel->SetText(OffsetText(std::sqrt(offsets_.east * offsets_.east + offsets_.north * offsets_.north)));
+        dMxLabel->SetText(OffsetText(
+            std::sqrt(meanOffsets.east * meanOffsets.east + meanOffsets.north * meanOffsets.north)));
     }
     if (imageRequested_)
         ComposeImage();

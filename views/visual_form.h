@@ -3,6 +3,7 @@
 // view of the satellites in view.
 
 #include "accuracy_tracker.h"
+#include "fitted_label.h"
 #include "flat_speed_button.h"
 #include "local_offset.h"
 #include "masked_edit.h"
@@ -77,6 +78,8 @@ public:
     void PlotHistoryPoint(double latitude, double longitude);
     // Writes the reference point into the three edits, which take it up.
     void ShowReference();
+    // The reference height as the edit shows it, and whole beyond its range.
+    QString ReferenceHeightText() const;
     PlotPosition PositionToPixel(double latitude, double longitude) const;
 
     // Handlers, with the names of the window design.
@@ -121,8 +124,8 @@ public:
     MaskedEdit *LatEdit, *LonEdit, *AltEdit;
     UpDownControl *RUpDown;
     FlatSpeedButton *ClearButton, *CopyButton, *SetCurrentButton, *SetStatisticButton;
-    QLabel *dBLabel, *dLLabel, *dHLabel, *dXLabel;
-    QLabel *dMbLabel, *dMlLabel, *dMhLabel, *dMxLabel;
+    FittedLabel *dBLabel, *dLLabel, *dHLabel, *dXLabel;
+    FittedLabel *dMbLabel, *dMlLabel, *dMhLabel, *dMxLabel;
     QCheckBox *COGCheckBox, *SOGCheckBox;
     QLabel *SatCaption;
     QCheckBox *SatCheckBox;
@@ -179,8 +182,9 @@ private:
     std::optional<QPoint> previousMark_;
     QPoint clickPoint_;
     bool hasCurrent_ = false; // a solution has been plotted since start
-    // Offsets of the current point and of the statistics mean, metres.
-    LocalOffset offsets_, meanOffsets_;
+    // Offsets of the current point, metres; those of the statistics mean
+    // are worked out when the labels are written.
+    LocalOffset offsets_;
     bool labelsStale_ = false;
     bool imageRequested_ = false;
     TPointCycle *pointCycle_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The background of the visual plot: a dim emblem on black, dark enough for
-// the grey and red marks to show. Its dark red part lies in the upper left
-// quarter, where the clipboard report turns it light red.
+// the grey and red marks to show. The clipboard report turns its dark red
+// part light red.
 
 #include <QImage>
 

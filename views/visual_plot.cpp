@@ -103,9 +103,6 @@ void TVisualForm::DrawMark(int x, int y, bool red)
 
 void TVisualForm::PlotCurrentPoint()
 {
-    const PositionFigures &mean = accuracy_.Figures();
-    meanOffsets_ = LocalOffsetFrom(Reference, {mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
-
     if (previousMark_)
         DrawMark(previousMark_->x(), previousMark_->y(), false);
     const PlotPosition at = PositionToPixel(Current.latitude, Current.longitude);

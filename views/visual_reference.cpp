@@ -59,11 +59,16 @@ void TVisualForm::ShowReference()
     const QSignalBlocker lat(LatEdit), lon(LonEdit), alt(AltEdit);
     LatEdit->setText(AngleText(Reference.latitude, 2, 'N', 'S'));
     LonEdit->setText(AngleText(Reference.longitude, 3, 'E', 'W'));
-    char height[64];
-    std::snprintf(height, sizeof height, "%07.2lf", Reference.height);
-    AltEdit->setText(Latin1(height));
+    AltEdit->setText(ReferenceHeightText());
     for (MaskedEdit *edit : {LatEdit, LonEdit})
         edit->SetTextColour(Qt::black);
+}
+
+QString TVisualForm::ReferenceHeightText() const
+{
+    char height[64];
+    std::snprintf(height, sizeof height, "%08.2lf", Reference.height);
+    return Latin1(height);
 }
 
 void TVisualForm::LatEditChange(QObject *)

@@ -28,8 +28,8 @@ QImage TVisualForm::ReportPicture()
     report.Invert(QRect(0, 0, w, h));
     // The emblem's dark red, light cyan once inverted, shows light red.
     const QColor lightRed(255, 197, 197);
-    for (int y = 0; y < h / 2; ++y)
-        for (int x = 0; x < w / 2; ++x) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             const QRgb rgb = report.Pixel(x, y).rgb() & 0x00FFFFFF;
             if (rgb == 0xC4FFFF || rgb == 0xC6FFFF)
                 report.SetPixel(x, y, lightRed);
@@ -49,7 +49,7 @@ QImage TVisualForm::ReportPicture()
         "Date: " + date,
         "B: " + LatEdit->Text(),
         "L: " + LonEdit->Text(),
-        "H: " + AltEdit->Text() + " m",
+        "H: " + ReferenceHeightText() + " m",
         "N: " + QString::number(accuracy_.Accepted()),
         "Nanom: " + QString::number(accuracy_.Anomalies()),
         "rms2D: " + RmsFigureText(accuracy_, &PositionFigures::rms2D) + " m",

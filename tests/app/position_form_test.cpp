@@ -49,8 +49,15 @@ protected:
     SolutionFilters filters{.measuredOnly = true};
     std::unique_ptr<TPositionForm> position = std::make_unique<TPositionForm>(*recorder, filters);
 
+    // A solution as the next frame shows it.
+    void Show(const Solution &solution)
+    {
+        position->Show(solution);
+        position->RepaintIfPending();
+    }
+
     // The solution of the kept sentences as they are now.
-    void ShowNmea() { position->Show(SolutionFromNmea(decoders->nmea, state.Used())); }
+    void ShowNmea() { Show(SolutionFromNmea(decoders->nmea, state.Used())); }
 
     // A valid 3D BINR solution, for tests to change.
     static BinrPvtVector Pvt()
@@ -72,7 +79,7 @@ protected:
         AppendFrame(bytes, dop);
         AppendFrame(bytes, pvt);
         Push(decoders->binr, bytes);
-        position->Show(SolutionFromBinr(decoders->binr));
+        Show(SolutionFromBinr(decoders->binr));
     }
 
     static Binr2Pvt Pvt2()
@@ -92,7 +99,7 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, pvt);
         Push(decoders->binr2, bytes);
-        position->Show(SolutionFromBinr2(decoders->binr2));
+        Show(SolutionFromBinr2(decoders->binr2));
     }
 
     void Nmea(const std::string &sentence)
@@ -699,12 +706,24 @@ TEST_F(PositionForm, NmeaUpdateWithoutAnySentence)
     EXPECT_EQ(Text(position->HDOPLabel), "0.0");
 }
 
-TEST_F(PositionForm, UpdatesMarkTheWindowForRepaint)
+// The labels are written for the frames that are painted: of the solutions
+// that come between two, only the newest.
+TEST_F(PositionForm, LabelsShowTheNewestSolutionAtTheNextRepaint)
 {
     position->RepaintIfPending();
     EXPECT_FALSE(position->PaintPending());
-    Binr(Pvt());
+    BinrPvtVector pvt = Pvt();
+    for (double height : {1.0, 2.0, 3.0}) {
+        pvt.SetHeight(height);
+        ByteStream bytes;
+        AppendFrame(bytes, pvt);
+        Push(decoders->binr, bytes);
+        position->Show(SolutionFromBinr(decoders->binr));
+    }
     EXPECT_TRUE(position->PaintPending());
+    EXPECT_EQ(Text(position->AltLabel), "+0000.00");
+    position->RepaintIfPending();
+    EXPECT_EQ(Text(position->AltLabel), "+0003.00");
 }
 
 // --- The alert, with the whole program ------------------------------------------
@@ -713,6 +732,12 @@ class PositionAlert : public ProgramTest {
 protected:
     TPositionForm &Position() { return *program->windows.PositionForm; }
 
+    void Show(const Solution &solution)
+    {
+        Position().Show(solution);
+        Position().RepaintIfPending();
+    }
+
     void BinrStatus(uint8_t status)
     {
         BinrPvtVector pvt;
@@ -720,7 +745,7 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, pvt);
         Push(program->decoders().binr, bytes);
-        Position().Show(SolutionFromBinr(program->decoders().binr));
+        Show(SolutionFromBinr(program->decoders().binr));
     }
 
     void Binr2Status(uint8_t status)
@@ -730,7 +755,7 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, pvt);
         Push(program->decoders().binr2, bytes);
-        Position().Show(SolutionFromBinr2(program->decoders().binr2));
+        Show(SolutionFromBinr2(program->decoders().binr2));
     }
 
     void Gga(const char *quality)
@@ -739,7 +764,7 @@ protected:
             std::string("$GPGGA,123456.00,5546.12345,N,03732.50000,E,") + quality + ",08,0.9,152.37,M,14.0,M,,\r\n";
         for (char c : line)
             program->decoders().nmea.PushByte(uint8_t(c));
-        Position().Show(SolutionFromNmea(program->decoders().nmea, Rec().State().Used()));
+        Show(SolutionFromNmea(program->decoders().nmea, Rec().State().Used()));
     }
 };
 
@@ -790,6 +815,7 @@ TEST_F(PositionAlert, TheDispatchUpdatesThroughThePositionCheckBox)
     main.PositionCheckBox->click();
     const std::string text = "$GPGGA,010203.00,5546.12345,N,03732.50000,E,2,08,0.9,152.37,M,14.0,M,,\r\n";
     Rec().ReceiveData(reinterpret_cast<const uint8_t *>(text.data()), int32_t(text.size()));
+    Position().RepaintIfPending();
     EXPECT_EQ(Text(Position().UTCLabel), "01:02:03");
     EXPECT_EQ(Text(Position().StatusLabel), "3D diff");
 
@@ -797,6 +823,7 @@ TEST_F(PositionAlert, TheDispatchUpdatesThroughThePositionCheckBox)
     main.PositionCheckBox->click();
     const std::string later = "$GPGGA,040506.00,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n";
     Rec().ReceiveData(reinterpret_cast<const uint8_t *>(later.data()), int32_t(later.size()));
+    Position().RepaintIfPending();
     EXPECT_EQ(Text(Position().UTCLabel), "01:02:03");
     Rec().Stop();
 }

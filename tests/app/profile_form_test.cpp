@@ -84,6 +84,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ProfilePoint,
                                          PointCase{"NineThousandMetres", 35, -4500, 16}),
                          [](const testing::TestParamInfo<PointCase> &info) { return info.param.name; });
 
+// After many more points than the chart is wide, each column still shows
+// its point, the newest at the right.
+TEST_F(Profile, LongRunsShowTheLastPointsColumnByColumn)
+{
+    ShowAt(4); // 5 m from the centre line to the edge
+    const double d[] = {-5, 5, -2.5, 0, 2.5};
+    const int row[] = {0, 64, 16, 32, 48};
+    const int n = 2000;
+    for (int i = 0; i < n; ++i)
+        profile->AddPoint(d[i % 5]);
+    const QImage chart = Chart();
+    for (int x = 0; x < 716; ++x) {
+        const int i = n - 716 + x;
+        ASSERT_EQ(QColor(chart.pixel(x, row[i % 5])), white) << x;
+    }
+}
+
 TEST_F(Profile, UpAndDownStepThroughTheThirtySixScales)
 {
     ShowAt(0);

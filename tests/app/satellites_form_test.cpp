@@ -80,6 +80,7 @@ protected:
         AppendFrame(bytes, BinrPvtVector());
         Push(decoders->binr, bytes, &ReceiverState::TakeBinr);
         form->UpdateBinr();
+        form->RepaintIfPending();
     }
 
     void Binr2(uint32_t statusFlags, const Binr2UsedSatellites &used)
@@ -91,6 +92,7 @@ protected:
         AppendFrame(bytes, pvt);
         Push(decoders->binr2, bytes, &ReceiverState::TakeBinr2);
         form->UpdateBinr2();
+        form->RepaintIfPending();
     }
 
     // One sentence through the reader and the state; the end of an epoch's
@@ -103,6 +105,7 @@ protected:
             if (r > 0 && (state.TakeNmea(decoders->nmea, r) & ReceiverState::UsedEpochEnded))
                 form->ShowEpochUsed(state.EpochUsed());
         }
+        form->RepaintIfPending();
     }
 
     void ExpectRedPlaced(bool gll) const
@@ -492,7 +495,31 @@ TEST_F(SatellitesForm, NmeaIgnoresNumbersOutsideGpsAndGlonass)
     EXPECT_EQ(Text(form->GLNnumLabel), "");
 }
 
-TEST_F(SatellitesForm, NmeaLeavesStatusWordsGllAndRedRows)
+// While the frames hold paints the black rows are not measured as they
+// change; the red rows are placed after the black texts they follow all
+// the same, in the frame that shows them.
+TEST_F(SatellitesForm, RedRowsFollowTheNewBlackTextsWhilePaintsAreHeld)
+{
+    BinrSolutionStatus status;
+    status.SetGpsUsedMask(0x1);
+    status.count = 1;
+    status.entries[0].Number = 9;
+    Binr(status);
+    ExpectRedPlaced(false);
+    form->HoldPaints();
+    status.SetGpsUsedMask(0xFFF);
+    status.SetGlonassUsedMask(0x7);
+    status.count = 2;
+    status.entries[1].Number = 70;
+    Binr(status);
+    ExpectRedPlaced(false);
+    form->ReleasePaints();
+    EXPECT_EQ(Text(form->GPSnumLabel), "01 02 03 04 05 06 07 08 09 10 11 12 ");
+    EXPECT_EQ(form->GPSnumLabel->width(), form->GPSnumLabel->fontMetrics().horizontalAdvance(form->GPSnumLabel->text()));
+    ExpectRedPlaced(false);
+}
+
+TEST_F(SatellitesForm, NmeaLeavesStatusWordsAndRedRows)
 {
     BinrSolutionStatus status;
     status.SetStatusFlags(0x01);
@@ -500,17 +527,34 @@ TEST_F(SatellitesForm, NmeaLeavesStatusWordsGllAndRedRows)
     status.entries[0].Number = 9;
     Binr(status);
     Binr2UsedSatellites used;
-    used.Flags = Binr2UsedSatellites::HasGalileoUsed;
+    used.Flags = Binr2UsedSatellites::HasGalileoUsed | Binr2UsedSatellites::HasGalileoRejected;
     used.GalileoUsedMask = 0x1;
+    used.GalileoRejectedMask = 0x2;
     Binr2(0x0001, used);
-    const std::string gll = Text(form->GLLnumLabel);
-    EXPECT_EQ(gll, "01 ");
+    EXPECT_EQ(Text(form->GLLnumLabel), "01 ");
     Nmea("$GPGSA,A,3,05,,,,,,,,,,,,1.8,1.0,1.5");
     Nmea("$GPRMC,123456.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A");
     Nmea("$GPGSA,A,3,06,,,,,,,,,,,,1.8,1.0,1.5");
     EXPECT_EQ(Text(form->GPSnumLabel), "05 ");
-    EXPECT_EQ(Text(form->GLLnumLabel), gll);
+    EXPECT_EQ(Text(form->GLLnumLabel), ""); // no Galileo in that epoch
+    EXPECT_EQ(Text(form->BadGLLnumLabel), "02 ");
     EXPECT_EQ(Enabled(), "obs");
+    ExpectRedPlaced(true);
+}
+
+// NMEA 4.10 and later: one GSA per system, named by its last field.
+TEST_F(SatellitesForm, NmeaGalileoFillsTheGllRow)
+{
+    Nmea("$GNGSA,A,3,13,16,,,,,,,,,,,1.05,0.64,0.83,1");
+    Nmea("$GNGSA,A,3,82,66,,,,,,,,,,,1.05,0.64,0.83,2");
+    Nmea("$GNGSA,A,3,33,07,12,,,,,,,,,,1.05,0.64,0.83,3");
+    Nmea("$GNGSA,A,3,13,12,22,,,,,,,,,,1.05,0.64,0.83,4");
+    Nmea("$GNRMC,003957.00,A,4552.65403,S,17030.00673,E,0.061,,120419,,,A,V");
+    Nmea("$GNGSA,A,3,13,,,,,,,,,,,,1.05,0.64,0.83,1");
+    EXPECT_EQ(Text(form->GPSnumLabel), "13 16 ");
+    EXPECT_EQ(Text(form->GLNnumLabel), "02 18 ");
+    EXPECT_EQ(Text(form->GLLnumLabel), "07 12 33 ");
+    ExpectRedPlaced(true);
 }
 
 TEST_F(SatellitesForm, NmeaRowOfMoreThanThirtyThreeSatellites)
@@ -537,9 +581,12 @@ TEST_F(SatellitesForm, NmeaListCountsAtMostSixtyThree)
 
 class SatellitesDispatch : public ProgramTest {
 protected:
+    // The sentences, and the frame that shows them.
     void Send(const std::string &sentences)
     {
         Rec().ReceiveData(reinterpret_cast<const uint8_t *>(sentences.data()), int32_t(sentences.size()));
+        program->windows.SatellitesForm->RepaintIfPending();
+        program->windows.PositionForm->RepaintIfPending();
     }
 };
 
@@ -599,6 +646,7 @@ TEST_F(SatellitesDispatch, BinrThroughTheDispatch)
     AppendFrame(bytes, BinrPvtVector());
     Rec().ReceiveData(bytes.data(), int32_t(bytes.size()));
     TSatellitesForm &sats = *program->windows.SatellitesForm;
+    sats.RepaintIfPending();
     EXPECT_EQ(Text(sats.GPSnumLabel), "01 03 ");
     EXPECT_TRUE(sats.obsLabel->isEnabled());
     EXPECT_TRUE(sats.anomLabel->isEnabled());

@@ -148,8 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SatelliteCase{"BinrUnknownSystem", false, 3, 3, 90, 0, 45, zenith, nothing},
                     SatelliteCase{"Binr2OneIsGlonass", true, 1, 5, 900, 0, 450, zenith, glonassRed},
                     SatelliteCase{"Binr2TwoIsGps", true, 2, 5, 900, 0, 450, zenith, gpsBlue},
-                    SatelliteCase{"Binr2ThreeIsSbas", true, 3, 125, 900, 0, 450, zenith, sbasGreen},
-                    SatelliteCase{"Binr2FourIsGll", true, 4, 5, 900, 0, 450, zenith, gllOrange},
+                    SatelliteCase{"Binr2FourIsSbas", true, 4, 125, 900, 0, 450, zenith, sbasGreen},
+                    SatelliteCase{"Binr2EightIsGll", true, 8, 5, 900, 0, 450, zenith, gllOrange},
+                    SatelliteCase{"Binr2ThreeIsNotDrawn", true, 3, 125, 900, 0, 450, zenith, nothing},
                     SatelliteCase{"Binr2TenthsBelowTwoAreDim", true, 2, 5, 900, 0, 19, zenith, gpsDim},
                     SatelliteCase{"Binr2UnknownIsNotDrawn", true, 6, 5, 900, 0, 450, zenith, nothing},
                     SatelliteCase{"Binr2HasNoQRule", true, 2, 40, 900, 0, 450, zenith, gpsBlue}),
@@ -331,6 +332,24 @@ TEST_F(SkyView, PlayedRecordingShowsTheLastFinishedCycle)
     const QImage bars = program->windows.SNRForm->SNRImage->pixmap().toImage();
     EXPECT_EQ(QColor(bars.pixel(25 * 10 + 20, 30)), gpsBlue) << "eleventh bar";
     EXPECT_NE(QColor(bars.pixel(25 * 11 + 20, 30)), gpsBlue) << "no twelfth";
+}
+
+// A new play starts the GSV gathering afresh: a cycle that the last
+// recording completed is not finished by the next recording's sentences.
+TEST_F(SkyView, NewPlayForgetsTheLastRecordingsCycle)
+{
+    const std::string first = "$GPGSV,2,1,05,07,90,000,45,08,45,090,40,09,45,180,40,10,45,270,40\r\n"
+                              "$GPGSV,2,2,05,11,10,010,40\r\n";
+    const std::string second = "$GPGSV,1,1,01,65,00,090,45\r\n";
+    WriteFile("first.nme", std::vector<uint8_t>(first.begin(), first.end()));
+    WriteFile("second.nme", std::vector<uint8_t>(second.begin(), second.end()));
+    TMainForm &main = Main();
+    for (const char *name : {"first.nme", "second.nme"}) {
+        Rec().SetFileName(name);
+        main.RewindButtonClick(main.RewindButton);
+        ASSERT_TRUE(WaitForStop()) << name;
+    }
+    EXPECT_EQ(Rec().State().Sky().count, 0);
 }
 
 } // namespace

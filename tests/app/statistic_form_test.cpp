@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,28 @@ TEST_F(StatisticForm, ResetShowsStartTextsAndKeepsTheMean)
     for (const QLabel *counter : {statistic->NLabel, statistic->NallLabel, statistic->NanomLabel})
         EXPECT_EQ(Text(counter), "0");
     EXPECT_DOUBLE_EQ(program->accuracy().Figures().meanLatitude, 0.9734);
+}
+
+// Each counter's room runs from its caption to the filters: N shows a
+// million whole, Nall 999999, Nanom four digits, and none covers its caption.
+TEST_F(StatisticForm, CountersFitBetweenTheirCaptionsAndTheFilters)
+{
+    std::map<QString, const QLabel *> captions;
+    for (const QLabel *label : statistic->findChildren<QLabel *>())
+        captions[label->text()] = label;
+    const std::pair<const QLabel *, const char *> counters[] = {
+        {statistic->NLabel, "N:"}, {statistic->NallLabel, "Nall:"}, {statistic->NanomLabel, "Nanom:"}};
+    for (const auto &[counter, caption] : counters) {
+        ASSERT_TRUE(captions.count(caption)) << caption;
+        const QLabel *c = captions[caption];
+        EXPECT_GT(counter->x(), c->x() + c->fontMetrics().horizontalAdvance(c->text())) << caption;
+        EXPECT_EQ(counter->x() + counter->width(), 264) << caption;
+        EXPECT_EQ(counter->y(), c->y()) << caption;
+    }
+    const QFontMetrics digits = statistic->NLabel->fontMetrics();
+    EXPECT_LE(digits.horizontalAdvance("1250000"), statistic->NLabel->width());
+    EXPECT_LE(digits.horizontalAdvance("999999"), statistic->NallLabel->width());
+    EXPECT_LE(digits.horizontalAdvance("9999"), statistic->NanomLabel->width());
 }
 
 TEST_F(StatisticForm, AcceptedSolutionsReachThePlotOnlyWhileVisualIsOn)

@@ -16,6 +16,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -253,6 +255,25 @@ TEST_F(VisualForm, SolutionOffThePictureOnlyChangesTheLabels)
     EXPECT_EQ(visual->History.NextIndex(), 1);
 }
 
+// Before a reference is set it lies at 0 N 0 E: thousands of kilometres
+// from the solutions. The labels keep their right edges and stay clear of
+// the captions on their left.
+TEST_F(VisualForm, FarOffsetsKeepClearOfTheirCaptions)
+{
+    visual->Reference = {0, 0, 0};
+    Solution(0, 0, 100);
+    Shown();
+    EXPECT_TRUE(QRegularExpression("^6 6[0-9]{2} km$").match(visual->dBLabel->text()).hasMatch())
+        << Text(visual->dBLabel);
+    const int captionEnd = 306 + QFontMetrics(ToolkitFont()).horizontalAdvance(QStringLiteral("dMx:"));
+    for (const QLabel *label : {visual->dBLabel, visual->dLLabel, visual->dHLabel, visual->dXLabel, visual->dMbLabel,
+                                visual->dMlLabel, visual->dMhLabel, visual->dMxLabel}) {
+        EXPECT_EQ(label->x() + label->width(), 408) << Text(label);
+        EXPECT_GT(label->x(), captionEnd) << Text(label);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << Text(label);
+    }
+}
+
 TEST_F(VisualForm, MeanOffsetsUseTheRadiiAtTheReference)
 {
     Solution(3, 4, 112);
@@ -305,8 +326,10 @@ TEST_F(VisualForm, ReferenceEditsAcceptOnlyWholeValidAngles)
         EXPECT_EQ(visual->Reference.longitude != 1, c.valid) << c.text;
     }
 
-    visual->AltEdit->setText("-003.50");
+    visual->AltEdit->setText("-0003.50");
     EXPECT_DOUBLE_EQ(visual->Reference.height, -3.5);
+    visual->AltEdit->setText("12345.67");
+    EXPECT_DOUBLE_EQ(visual->Reference.height, 12345.67);
 }
 
 TEST_F(VisualForm, ShowReferenceWritesTheEdits)
@@ -315,7 +338,15 @@ TEST_F(VisualForm, ShowReferenceWritesTheEdits)
     visual->ShowReference();
     EXPECT_EQ(visual->LatEdit->Text().toLatin1().toStdString(), "55\xB0" "45.12345S");
     EXPECT_EQ(visual->LonEdit->Text().toLatin1().toStdString(), "037\xB0" "32.50000E");
-    EXPECT_EQ(visual->AltEdit->Text().toStdString(), "-003.50");
+    EXPECT_EQ(visual->AltEdit->Text().toStdString(), "-0003.50");
+    // Heights of aircraft and below the ellipsoid are shown whole, and so
+    // they go into the report.
+    for (const auto &[height, text] : {std::pair{12345.678, "12345.68"}, std::pair{-1234.5, "-1234.50"}}) {
+        visual->Reference.height = height;
+        visual->ShowReference();
+        EXPECT_EQ(visual->AltEdit->Text().toStdString(), text);
+        EXPECT_EQ(visual->ReferenceHeightText().toStdString(), text);
+    }
 }
 
 TEST_F(VisualForm, DoubleClickRecentres)
@@ -419,6 +450,13 @@ TEST_F(VisualForm, OptionsSetTheCapacityOfTheNextReset)
     options->PointsEdit->setText("000000");
     options->offButtonClick(options->offButton);
     EXPECT_EQ(Rec().Settings().maxPoints, 10000);
+    // A digit taken out of the middle leaves a blank: the digits left count.
+    options->PointsEdit->setText("010000");
+    options->PointsEdit->setCursorPosition(2);
+    options->PointsEdit->del();
+    ASSERT_EQ(options->PointsEdit->Text().toStdString(), "01 000");
+    options->onButtonClick(options->onButton);
+    EXPECT_EQ(Rec().Settings().maxPoints, 1000);
     options->PointsEdit->setText("000000");
     options->onButtonClick(options->onButton);
     EXPECT_EQ(Rec().Settings().maxPoints, 0);
@@ -500,12 +538,11 @@ TEST_F(VisualForm, ReportAfterStart)
     EXPECT_EQ(at(20, 20), white) << "black background inverted";
     EXPECT_EQ(at(147, 60), QColor(127, 127, 255)) << "olive axis inverted";
     EXPECT_EQ(at(147 - 80, 147 - 100), white) << "no sky view diagonal";
-    // The emblem's dark red: light red in the upper left quarter only.
-    const QRgb logoAt140 = VisualLogo().pixel(140, 120), logoAt150 = VisualLogo().pixel(150, 120);
-    ASSERT_EQ(logoAt140, LogoDarkRed);
-    ASSERT_EQ(logoAt150, LogoDarkRed);
-    EXPECT_EQ(at(140, 120), QColor(255, 197, 197));
-    EXPECT_EQ(at(150, 120), QColor(196, 255, 255));
+    // The emblem's dark red: light red on both sides of the axes it crosses.
+    for (const QPoint p : {QPoint(140, 120), QPoint(155, 120), QPoint(120, 152), QPoint(150, 148)}) {
+        ASSERT_EQ(VisualLogo().pixel(p), LogoDarkRed);
+        EXPECT_EQ(at(p.x(), p.y()), QColor(255, 197, 197)) << p.x() << "," << p.y();
+    }
     EXPECT_EQ(at(127, 93), QColor(255, 197, 197)) << "the darker red ring";
     EXPECT_EQ(at(300, 250), white);
 
@@ -521,7 +558,7 @@ TEST_F(VisualForm, ReportAfterStart)
         {{299, 120}, "rms2D: 0.000 m"},
         {{299, 165}, "deltaMb: 0.00 m"},
         {{299, 45}, "B: " + QString::fromLatin1("60\xB0" "00.00000N")},
-        {{299, 75}, "H: 0100.00 m"},
+        {{299, 75}, "H: 00100.00 m"},
     };
     for (const auto &[p, text] : lines) {
         expected.TextOut(p.x(), p.y(), text);

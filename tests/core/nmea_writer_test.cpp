@@ -127,6 +127,32 @@ TEST(NmeaSentences, BinrRmcPorzdAndSouthWest)
     EXPECT_EQ(Field(OneBody([&](NmeaText &t) { FormatBinrRmc(t, pvt); }), 6), "W");
 }
 
+// A time of day that rounds up to a whole minute carries into the minute,
+// the hour and, at midnight, the date.
+TEST(NmeaSentences, BinrTimeCarriesAfterRounding)
+{
+    struct Case {
+        long double timeOfWeekMs;
+        const char *time;
+        int dateSecond;
+    };
+    const Case cases[] = {
+        {59999.2L, "000100.000", 0},              // 59.9992 s + 0.0005 s rounds to 60 s
+        {3599999.6L, "010000.000", 3600},         // 59 min 59.9996 s
+        {86399999.2L, "000000.000", 86400},       // the last instant of Sunday is Monday
+        {59998.2L, "000059.999", 0},              // nothing to carry
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.time);
+        BinrPvtVector pvt = SamplePvt();
+        pvt.SetTimeOfWeekMs(c.timeOfWeekMs);
+        EXPECT_EQ(Field(OneBody([&](NmeaText &t) { FormatBinrGga(t, pvt, SampleDop()); }), 1), c.time);
+        const std::string rmc = OneBody([&](NmeaText &t) { FormatBinrRmc(t, pvt); });
+        EXPECT_EQ(Field(rmc, 1), c.time);
+        EXPECT_EQ(Field(rmc, 9), DdMmYy(1000, c.dateSecond));
+    }
+}
+
 struct IndicatorCase {
     uint8_t status;
     const char *quality, *rmcStatus, *rmcMode, *fix, *porzd;

@@ -2,10 +2,16 @@
 
 #include "binr2_records.h"
 #include "binr_records.h"
+#include "binr2_decoder.h"
 #include "nmea_reader.h"
+#include "nmea_sentences.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +42,7 @@ TEST_P(GsvIdentifier, GivesSystemAndNumber)
     }
 }
 
-constexpr GsvTalker GP = GsvTalker::Gps, GL = GsvTalker::Glonass, GA = GsvTalker::Other;
+constexpr GsvTalker GP = GsvTalker::Gps, GL = GsvTalker::Glonass, GA = GsvTalker::Galileo;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GsvIdentifier,
@@ -51,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentifierCase{"Glonass88", 88, GL, false, SystemGlonass, 24},
                     IdentifierCase{"Q6InGpgsvOnceGlgsvSeen", 70, GP, true, SystemQ, 6},
                     IdentifierCase{"GagsvIsNoGpgsv", 70, GA, true, SystemGlonass, 6},
+                    IdentifierCase{"Galileo1InGagsv", 1, GA, true, SystemGll, 1},
+                    IdentifierCase{"Galileo36InGagsv", 36, GA, false, SystemGll, 36},
+                    IdentifierCase{"Sbas37InGagsv", 37, GA, false, SystemSbas, 124},
                     IdentifierCase{"NoSystemAt89", 89, GL, false, SystemNone, 0},
                     IdentifierCase{"NoSystemAt120", 120, GP, false, SystemNone, 0},
                     IdentifierCase{"NoSystemAt150", 150, GA, false, SystemNone, 0},
@@ -253,14 +262,51 @@ TEST_P(Binr2System, GivesTheSystemCode)
 INSTANTIATE_TEST_SUITE_P(Table, Binr2System,
                          testing::Values(Binr2SystemCase{"OneIsGlonass", 1, SystemGlonass},
                                          Binr2SystemCase{"TwoIsGps", 2, SystemGps},
-                                         Binr2SystemCase{"ThreeIsSbas", 3, SystemSbas},
-                                         Binr2SystemCase{"FourIsGll", 4, SystemGll},
-                                         Binr2SystemCase{"HighBitsIgnored", 0x1A, SystemGps},
+                                         Binr2SystemCase{"FourIsSbas", 4, SystemSbas},
+                                         Binr2SystemCase{"EightIsGll", 8, SystemGll},
                                          Binr2SystemCase{"ZeroIsNone", 0, SystemNone},
-                                         Binr2SystemCase{"FiveIsNone", 5, SystemNone},
-                                         Binr2SystemCase{"SevenIsNone", 7, SystemNone},
-                                         Binr2SystemCase{"EightIsNone", 8, SystemNone}),
+                                         Binr2SystemCase{"ThreeIsNone", 3, SystemNone},
+                                         Binr2SystemCase{"TwoSystemsAreNone", 0x0A, SystemNone},
+                                         Binr2SystemCase{"SixteenIsNone", 16, SystemNone}),
                          [](const testing::TestParamInfo<Binr2SystemCase> &info) { return info.param.name; });
+
+// The sky view and the side file read the simulated receiver's satellites
+// alike: each GPGSV identifier written for a list entry is, read back, the
+// system and number the table gives that entry.
+TEST(SatelliteTableBinr2, AgreesWithTheSideFileOnTheSimulatedRecording)
+{
+    std::ifstream in(TALVENOR_TEST_SOURCE_DIR "/golden/binr2/binr2_sim.b2", std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    Binr2Decoder decoder;
+    std::set<int> systems;
+    int lists = 0;
+    for (const char c : bytes) {
+        if ((decoder.PushByte(uint8_t(c)) & 0xFF) != Binr2SatelliteList::Id)
+            continue;
+        ++lists;
+        SatelliteTable table;
+        FillFromBinr2(table, decoder.SatelliteList(), {});
+        NmeaText text;
+        FormatBinr2Gsv(text, decoder.SatelliteList());
+        NmeaReader reader;
+        int k = 0;
+        for (const char t : text.view())
+            if (reader.PushByte(uint8_t(t)) == NmeaGpgsv) {
+                const NmeaSentenceTable &gsv = reader.GpgsvTable();
+                for (int f = 4; f + 3 < gsv.count; f += 4, ++k) {
+                    const SatelliteEntry written = GsvSatellite(std::atoi(gsv.Field(f)), GsvTalker::Gps, false);
+                    ASSERT_LT(k, table.count);
+                    EXPECT_EQ(int(written.system), int(table.entries[k].system)) << k;
+                    EXPECT_EQ(int(written.number), int(table.entries[k].number)) << k;
+                    systems.insert(table.entries[k].system);
+                }
+            }
+        EXPECT_EQ(k, table.count);
+    }
+    EXPECT_GT(lists, 0);
+    EXPECT_EQ(systems, (std::set<int>{SystemGps, SystemGlonass, SystemSbas, SystemGll}));
+}
 
 TEST(SatelliteTableBinr2, TakesTenths)
 {

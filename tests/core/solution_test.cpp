@@ -259,7 +259,8 @@ TEST(SolutionFromNmea, ReadsGgaWithRmcGsaAndPorzd)
     EXPECT_DOUBLE_EQ(s.velocityEast, s.speed);
     EXPECT_EQ(s.usedGps, 2);
     EXPECT_EQ(s.usedGlonass, 1);
-    EXPECT_FALSE(s.usedGalileoGiven);
+    EXPECT_EQ(s.usedGalileo, 0);
+    EXPECT_TRUE(s.usedGalileoGiven);
     EXPECT_EQ(Text(s.time.timeText), "12:34:56");
     EXPECT_EQ(Text(s.time.dateText), "01.05.24");
     ExpectUtc(s.time, {2024, 5, 1}, 45296780);
@@ -301,11 +302,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SourceCase{"GnsOverGga", {Gga, Rmc, Gns}, SolutionSource::NmeaGns, 30.5, 99.5, true, true}),
     [](const testing::TestParamInfo<SourceCase> &info) { return info.param.name; });
 
-// With RMC alone all three dilutions come from GSA: fields 15 to 17 in the
-// older layout and in the newer one that adds a system identifier after them.
-TEST(SolutionFromNmea, GsaDilutionsInBothLayouts)
+// With RMC alone all three dilutions come from GSA: the three fields before
+// the end, or before the system identifier of a sentence of 19 fields.
+TEST(SolutionFromNmea, GsaDilutionsInEveryLayout)
 {
-    for (const char *gsa : {"$GPGSA,A,3,01,02,,,,,,,,,,,1.8,1.1,1.5", "$GNGSA,A,3,01,02,,,,,,,,,,,1.8,1.1,1.5,1"}) {
+    for (const char *gsa : {"$GPGSA,A,3,01,02,,,,,,,,,,,1.8,1.1,1.5", "$GNGSA,A,3,01,02,,,,,,,,,,,1.8,1.1,1.5,1",
+                            "$GPGSA,A,3,23,13,07,25,,,,,,,,,,,,,,,,,,,,,1.8,1.1,1.5"}) {
         SCOPED_TRACE(gsa);
         NmeaInput in;
         in.Read({gsa, Rmc});

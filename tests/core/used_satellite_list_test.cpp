@@ -3,7 +3,9 @@
 #include "used_satellite_list.h"
 
 #include "decoder_feed.h"
+#include "nmea_fields.h"
 #include "nmea_reader.h"
+#include "used_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +14,6 @@
 #include <vector>
 
 namespace {
-
-using Pairs = std::vector<std::pair<int, int>>;
-
-Pairs Entries(const UsedSatelliteList &list)
-{
-    Pairs out;
-    for (const UsedSatellite &s : list)
-        out.emplace_back(s.system, s.number);
-    return out;
-}
 
 // The GSA table of one sentence, through the NMEA reader.
 NmeaSentenceTable Gsa(const std::string &sentence)
@@ -143,17 +135,51 @@ TEST(UsedSatelliteList, GsaFieldsReadAsLeadingIntegers)
     EXPECT_EQ(Entries(list), (Pairs{{1, 7}, {1, 9}, {1, 12}}));
 }
 
-TEST(UsedSatelliteList, GsaSatelliteFieldsEndAtField14)
+struct LayoutCase {
+    const char *name;
+    const char *sentence;
+    int lastSatellite, pdop, hdop, vdop, system;
+};
+
+void PrintTo(const LayoutCase &c, std::ostream *os) { *os << c.name; }
+
+class GsaLayoutTest : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(GsaLayoutTest, PlacesSatellitesDilutionsAndSystem)
 {
-    // n = 18: fields 3 to 14. Field 15 (PDOP) holding 5 is no satellite.
+    const LayoutCase &c = GetParam();
+    const GsaLayout layout = GsaLayoutOf(Gsa(c.sentence));
+    EXPECT_EQ(layout.lastSatellite, c.lastSatellite);
+    EXPECT_EQ(layout.pdop, c.pdop);
+    EXPECT_EQ(layout.hdop, c.hdop);
+    EXPECT_EQ(layout.vdop, c.vdop);
+    EXPECT_EQ(layout.system, c.system);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GsaLayoutTest,
+    testing::Values(LayoutCase{"TwelveSatellites", "$GPGSA,A,3,01,,,,,,,,,,,,1.8,1.0,1.5", 14, 15, 16, 17, 0},
+                    LayoutCase{"SystemIdentifierAfterTheDilutions", "$GNGSA,A,3,01,,,,,,,,,,,,1.8,1.0,1.5,3", 14,
+                               15, 16, 17, 18},
+                    LayoutCase{"TwentyFourSatellites", "$GPGSA,A,3,23,13,07,25,,,,,,,,,,,,,,,,,,,,,09.2,07.2,05.7", 26,
+                               27, 28, 29, 0},
+                    LayoutCase{"NoSatelliteField", "$GPGSA,A,3,1.8,1.0,1.5", 2, 3, 4, 5, 0},
+                    LayoutCase{"TooShortForDilutions", "$GPGSA,A,3,05", 0, 0, 0, 0, 0}),
+    [](const testing::TestParamInfo<LayoutCase> &info) { return info.param.name; });
+
+TEST(UsedSatelliteList, GsaSatelliteFieldsEndBeforeTheDilutions)
+{
+    // Field 15 (PDOP) holding 5 is no satellite, nor in the newer layout.
     UsedSatelliteList list;
     list.CollectGsa(Gsa("$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,5,1,2"));
     EXPECT_EQ(list.Count(), 12);
-    // The newer layout with a system identifier after the VDOP (n = 19)
-    // still ends at field 14: a PDOP of 2 is no satellite.
     list.Clear();
     list.CollectGsa(Gsa("$GNGSA,A,3,01,,,,,,,,,,,,2,1,2,1"));
     EXPECT_EQ(Entries(list), (Pairs{{1, 1}}));
+    // 24 satellite fields: the last ones count too.
+    list.Clear();
+    list.CollectGsa(Gsa("$GPGSA,A,3,01,,,,,,,,,,,,,,,,,,,,,,,65,1.8,1.0,1.5"));
+    EXPECT_EQ(Entries(list), (Pairs{{1, 1}, {2, 1}}));
     // Short sentences hold no satellite fields.
     list.Clear();
     list.CollectGsa(Gsa("$GPGSA,A,3,05"));
@@ -170,9 +196,11 @@ TEST(UsedSatelliteList, GsaSystemIdentifierNamesTheNumbersSystem)
     const Case cases[] = {
         {"$GNGSA,A,3,05,70,,,,,,,,,,,1.8,1.0,1.5,1", {{1, 5}}},
         {"$GNGSA,A,3,05,70,,,,,,,,,,,1.8,1.0,1.5,2", {{2, 6}}},
-        {"$GNGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5,3", {}}, // Galileo's own numbers
-        {"$GNGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5,4", {}}, // BeiDou's
+        {"$GNGSA,A,3,01,12,36,37,70,160,,,,,,,1.8,1.0,1.5,3", {{8, 1}, {8, 12}, {8, 36}}}, // Galileo's own numbers
+        {"$GNGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5,4", {}},                                 // BeiDou's
         {"$GNGSA,A,3,05,70,,,,,,,,,,,1.8,1.0,1.5,", {{1, 5}, {2, 6}}},
+        // Without an identifier Galileo has the numbers of its GSV identifiers.
+        {"$GAGSA,A,3,150,151,186,187,201,,,,,,,,1.8,1.0,1.5", {{8, 1}, {8, 36}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sentence);
