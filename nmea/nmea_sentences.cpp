@@ -1,6 +1,7 @@
 #include "nmea_sentences.h"
 #include "coord_time_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -19,8 +20,21 @@ void NmeaText::Printf(const char *format, ...)
 
 void NmeaText::Finish()
 {
-    uint8_t sum = 0;
-    for (size_t i = start_ + 1; i + 1 < size_; ++i) // between "$" and the closing "*"
+    // The exclusive-or of the characters between "$" and the closing "*",
+    // eight at a time, then folded into one byte.
+    const size_t end = size_ > 0 ? size_ - 1 : 0;
+    size_t i = start_ + 1;
+    uint64_t wide = 0;
+    for (; i + 8 <= end; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, text_ + i, 8);
+        wide ^= eight;
+    }
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    uint8_t sum = uint8_t(wide);
+    for (; i < end; ++i)
         sum ^= uint8_t(text_[i]);
     static constexpr char hex[] = "0123456789ABCDEF";
     Char(hex[sum >> 4]);
@@ -34,18 +48,25 @@ namespace {
 char *DigitsBefore(char *end, unsigned long long v, int minDigits)
 {
     char *p = end;
-    do {
-        *--p = char('0' + v % 10);
-        v /= 10;
-        --minDigits;
-    } while (v != 0);
-    while (minDigits-- > 0)
+    while (v >= 100) {
+        const unsigned pair = unsigned(v % 100);
+        v /= 100;
+        *--p = NmeaText::DigitPairs[2 * pair + 1];
+        *--p = NmeaText::DigitPairs[2 * pair];
+    }
+    if (v >= 10) {
+        *--p = NmeaText::DigitPairs[2 * v + 1];
+        *--p = NmeaText::DigitPairs[2 * v];
+    } else {
+        *--p = char('0' + v);
+    }
+    for (int written = int(end - p); written < minDigits; ++written)
         *--p = '0';
     return p;
 }
 } // namespace
 
-void NmeaText::Int(long long value, int width)
+void NmeaText::WideInt(long long value, int width)
 {
     char digits[24];
     char *end = digits + sizeof digits;
@@ -60,28 +81,38 @@ void NmeaText::Int(long long value, int width)
 void NmeaText::Fixed(double value, int width, int precision)
 {
     static constexpr double scales[] = {1, 10, 100, 1000, 10000, 100000};
-    static constexpr unsigned long long units[] = {1, 10, 100, 1000, 10000, 100000};
     const bool negative = std::signbit(value);
     const double scaled = std::fabs(value) * scales[precision];
-    // Below 1e10 the product is exact to 1e-6 of a unit, far inside the
-    // margin kept from a rounding tie; ties, large values and non-numbers go
-    // to printf itself.
+    // Below 1e10 the product is within 1e-6 of a unit of the exact one, far
+    // inside the margin kept around a rounding tie; large values and
+    // non-numbers go to printf itself.
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    if (!(scaled < 1e10) || std::fabs(fraction - 0.5) < 1e-5) {
+    if (!(scaled < 1e10)) {
         Printf("%0*.*f", width, precision, value);
         return;
     }
-    const unsigned long long rounded = (unsigned long long)whole + (fraction > 0.5 ? 1 : 0);
+    bool up = fraction > 0.5;
+    if (std::fabs(fraction - 0.5) < 1e-5) {
+        // Near a tie the product may have been rounded to either side: its
+        // rounding error, exact by the fused multiply-add, tells on which
+        // side of the half the exact value lies. An exact tie goes to the
+        // even neighbour, as printf takes it.
+        const double error = std::fma(std::fabs(value), scales[precision], -scaled);
+        const double aboveHalf = (fraction - 0.5) + error;
+        up = aboveHalf > 0 || (aboveHalf == 0 && (static_cast<unsigned long long>(whole) & 1));
+    }
+    unsigned long long rounded = (unsigned long long)whole + (up ? 1 : 0);
     char text[48];
     char *end = text + sizeof text;
     char *begin = end;
     if (precision > 0) {
-        begin = DigitsBefore(end, rounded % units[precision], precision);
+        for (int i = 0; i < precision; ++i, rounded /= 10)
+            *--begin = char('0' + rounded % 10);
         *--begin = '.';
     }
     const int intWidth = width - (negative ? 1 : 0) - int(end - begin);
-    begin = DigitsBefore(begin, rounded / units[precision], intWidth);
+    begin = DigitsBefore(begin, rounded, intWidth);
     if (negative)
         *--begin = '-';
     Text({begin, size_t(end - begin)});
@@ -186,18 +217,14 @@ SpeedAndCourse Motion(double velocityNorth, double velocityEast)
 void PrintUsedList(NmeaText &out, uint32_t gpsMask, uint32_t glonassMask)
 {
     int entries = 0;
-    for (int k = 0; k < 32; ++k)
-        if (gpsMask & (1u << k)) {
-            out.Int(k + 1);
-            out.Char(',');
-            ++entries;
-        }
-    for (int k = 0; k < 24; ++k)
-        if (glonassMask & (1u << k)) {
-            out.Int(65 + k);
-            out.Char(',');
-            ++entries;
-        }
+    for (uint32_t bits = gpsMask; bits != 0; bits &= bits - 1, ++entries) {
+        out.Int(std::countr_zero(bits) + 1);
+        out.Char(',');
+    }
+    for (uint32_t bits = glonassMask & 0xFFFFFF; bits != 0; bits &= bits - 1, ++entries) {
+        out.Int(65 + std::countr_zero(bits));
+        out.Char(',');
+    }
     for (; entries < 24; ++entries)
         out.Char(',');
 }
@@ -217,14 +244,7 @@ void PrintGsv(NmeaText &out, const List &list, Convert convert)
         out.Int(n);
         for (int e = 4 * (i - 1); e < n && e < 4 * i; ++e) {
             const auto [number, elevation, azimuth, snr] = convert(list.entries[e]);
-            out.Char(','); // ",%02d,%02d,%03d,%02d"
-            out.Int(number, 2);
-            out.Char(',');
-            out.Int(elevation, 2);
-            out.Char(',');
-            out.Int(azimuth, 3);
-            out.Char(',');
-            out.Int(snr, 2);
+            out.GsvEntry(number, elevation, azimuth, snr);
         }
         out.Char('*');
         out.Finish();
