@@ -10,6 +10,7 @@
 // and the same sentences in the same order. The figures and the track judge
 // the solutions as the statistics window does.
 
+#include "background_file.h"
 #include "convert_options.h"
 #include "nmea_writer.h"
 #include "recording_decode.h"
@@ -123,7 +124,11 @@ bool Convert(const std::string &path, FILE *in, Protocol protocol)
     if (side.empty())
         return false;
     NmeaWriter writer;
-    if (!writer.Open(side.c_str())) {
+    FILE *stream = OpenBackgroundFile(side.c_str());
+    // Each message's sentences straight to the writing thread's buffer.
+    if (stream)
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+    if (!writer.Adopt(stream)) {
         std::fprintf(stderr, "%s: %s: cannot create: %s\n", program, side.c_str(), std::strerror(errno));
         return false;
     }
