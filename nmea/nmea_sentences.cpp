@@ -329,15 +329,29 @@ long double BinrSeconds(const BinrPvtVector &pvt) { return pvt.TimeOfWeekMs() * 
 double BinrDegrees(double radians) { return radians * (1 / Pi) * 180; }
 } // namespace
 
+namespace {
+
+// Where a GGA sentence put its time of day and position fields, which the RMC
+// of the same message repeats: copied instead of formatted twice.
+struct SharedFields {
+    std::string_view time;
+    std::string_view position;
+};
+
+std::string_view Since(const NmeaText &out, size_t begin, size_t end) { return out.view().substr(begin, end - begin); }
+
 // "$GPGGA,%02d%02d%06.3lf,%010.5lf,%c,%011.5lf,%c,%c,%d,%0.1f,%.1lf,M,,M,,*"
-void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop)
+SharedFields BinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop)
 {
     const double lat = BinrDegrees(pvt.Latitude());
     const double lon = BinrDegrees(pvt.Longitude());
     out.Start();
     out.Text("$GPGGA,");
+    const size_t time = out.size();
     TimeField(out, SplitTimeOfDay(BinrSeconds(pvt)));
+    const size_t position = out.size();
     PositionFields(out, lat, lat >= 0, lon, lon >= 0);
+    const SharedFields shared{Since(out, time, position), Since(out, position, out.size())};
     out.Char(GgaQuality(pvt.NavStatus()));
     out.Char(',');
     out.Int(dop.GpsUsedCount() + dop.GlonassUsedCount());
@@ -347,27 +361,50 @@ void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCoun
     out.Fixed(pvt.Height(), 0, 1);
     out.Text(",M,,M,,*");
     out.Finish();
+    return shared;
 }
 
 // "$GPRMC,%02d%02d%06.3lf,%c,%010.5lf,%c,%011.5lf,%c,%05.1f,%05.1f,%s,,,%c*"
-void FormatBinrRmc(NmeaText &out, const BinrPvtVector &pvt)
+void BinrRmc(NmeaText &out, const BinrPvtVector &pvt, const SharedFields *shared)
 {
     const long double s = BinrSeconds(pvt);
-    const double lat = BinrDegrees(pvt.Latitude());
-    const double lon = BinrDegrees(pvt.Longitude());
     const uint8_t flags = pvt.NavStatus();
     out.Start();
     out.Text("$GPRMC,");
-    TimeField(out, SplitTimeOfDay(s));
+    if (shared)
+        out.Text(shared->time);
+    else
+        TimeField(out, SplitTimeOfDay(s));
     out.Char(RmcStatus(flags));
     out.Char(',');
-    PositionFields(out, lat, lat >= 0, lon, lon >= 0);
+    if (shared) {
+        out.Text(shared->position);
+    } else {
+        const double lat = BinrDegrees(pvt.Latitude());
+        const double lon = BinrDegrees(pvt.Longitude());
+        PositionFields(out, lat, lat >= 0, lon, lon >= 0);
+    }
     MotionFields(out, Motion(pvt.VelocityNorth(), pvt.VelocityEast()));
     out.Text(NmeaDate(TruncatedInt(s), pvt.WeekNumber()).view());
     out.Text(",,,");
     out.Char(RmcMode(flags));
     out.Char('*');
     out.Finish();
+}
+
+} // namespace
+
+void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop) { BinrGga(out, pvt, dop); }
+
+void FormatBinrRmc(NmeaText &out, const BinrPvtVector &pvt) { BinrRmc(out, pvt, nullptr); }
+
+void FormatBinrPosition(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop,
+                        const BinrSolutionStatus &status)
+{
+    const SharedFields shared = BinrGga(out, pvt, dop);
+    BinrRmc(out, pvt, &shared);
+    FormatBinrGsa(out, status, pvt, dop);
+    FormatBinrPorzd(out, pvt);
 }
 
 // "$GPGSA,A,%d,%s,%0.1f,%0.1f*"
@@ -402,14 +439,19 @@ void FormatBinrGsv(NmeaText &out, const BinrSatelliteList &list)
     });
 }
 
+namespace {
+
 // "$GPGGA,%02d%02d%06.3lf,%010.5lf,%c,%011.5lf,%c,%c,%d,%0.1f,%.1lf,M,%.1f,M,,*"
-void FormatBinr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time)
+SharedFields Binr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time)
 {
     const double geoid = pvt.GeoidSeparation();
     out.Start();
     out.Text("$GPGGA,");
+    const size_t timeField = out.size();
     TimeField(out, SplitTimeOfDay(Binr2UtcSeconds(pvt, time).seconds));
+    const size_t position = out.size();
     PositionFields(out, pvt.Latitude() * 1e-7, pvt.Latitude() >= 0, pvt.Longitude() * 1e-7, pvt.Longitude() >= 0);
+    const SharedFields shared{Since(out, timeField, position), Since(out, position, out.size())};
     out.Char(GgaQuality(pvt.StatusFlags()));
     out.Char(',');
     out.Int(pvt.GpsUsedCount() + pvt.GlonassUsedCount());
@@ -421,26 +463,49 @@ void FormatBinr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &tim
     out.Fixed(geoid * 0.01, 0, 1);
     out.Text(",M,,*");
     out.Finish();
+    return shared;
 }
 
 // "$GPRMC,%02d%02d%06.3lf,%c,%010.5lf,%c,%011.5lf,%c,%05.1f,%05.1f,%s,,,%c*"
-void FormatBinr2Rmc(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time)
+void Binr2Rmc(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time, const SharedFields *shared)
 {
     const Binr2Time utc = Binr2UtcSeconds(pvt, time);
     const uint32_t flags = pvt.StatusFlags();
     const int week = pvt.WeekNumber() - (utc.wrapped ? 1 : 0);
     out.Start();
     out.Text("$GPRMC,");
-    TimeField(out, SplitTimeOfDay(utc.seconds));
+    if (shared)
+        out.Text(shared->time);
+    else
+        TimeField(out, SplitTimeOfDay(utc.seconds));
     out.Char(RmcStatus(flags));
     out.Char(',');
-    PositionFields(out, pvt.Latitude() * 1e-7, pvt.Latitude() >= 0, pvt.Longitude() * 1e-7, pvt.Longitude() >= 0);
+    if (shared)
+        out.Text(shared->position);
+    else
+        PositionFields(out, pvt.Latitude() * 1e-7, pvt.Latitude() >= 0, pvt.Longitude() * 1e-7,
+                       pvt.Longitude() >= 0);
     MotionFields(out, Motion(pvt.VelocityNorth() * 0.01, pvt.VelocityEast() * 0.01));
     out.Text(NmeaDate(TruncatedInt(utc.seconds), week).view());
     out.Text(",,,");
     out.Char(RmcMode(flags));
     out.Char('*');
     out.Finish();
+}
+
+} // namespace
+
+void FormatBinr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time) { Binr2Gga(out, pvt, time); }
+
+void FormatBinr2Rmc(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time) { Binr2Rmc(out, pvt, time, nullptr); }
+
+void FormatBinr2Position(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time,
+                         const Binr2UsedSatellites &used)
+{
+    const SharedFields shared = Binr2Gga(out, pvt, time);
+    Binr2Rmc(out, pvt, time, &shared);
+    FormatBinr2Gsa(out, used, pvt);
+    FormatBinr2Porzd(out, pvt);
 }
 
 // "$GPGSA,A,%d,%s,%0.1f,%0.1f*"

@@ -120,9 +120,14 @@ void FormatBinrRmc(NmeaText &out, const BinrPvtVector &pvt);
 void FormatBinrGsa(NmeaText &out, const BinrSolutionStatus &status, const BinrPvtVector &pvt, const BinrDopAndCounts &dop);
 void FormatBinrPorzd(NmeaText &out, const BinrPvtVector &pvt);
 void FormatBinrGsv(NmeaText &out, const BinrSatelliteList &list);
+// The sentences of a position message in order: GGA, RMC, GSA and PORZD.
+void FormatBinrPosition(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop,
+                        const BinrSolutionStatus &status);
 
 void FormatBinr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time);
 void FormatBinr2Rmc(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time);
 void FormatBinr2Gsa(NmeaText &out, const Binr2UsedSatellites &used, const Binr2Pvt &pvt);
 void FormatBinr2Porzd(NmeaText &out, const Binr2Pvt &pvt);
 void FormatBinr2Gsv(NmeaText &out, const Binr2SatelliteList &list);
+void FormatBinr2Position(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time,
+                         const Binr2UsedSatellites &used);

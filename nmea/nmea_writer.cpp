@@ -80,10 +80,7 @@ void NmeaWriter::WriteBinrMessage(const BinrDecoder &d, int result)
         return;
     text_.Clear();
     if (result == BinrPvtVector::Id) {
-        FormatBinrGga(text_, d.PvtVector(), d.DopAndCounts());
-        FormatBinrRmc(text_, d.PvtVector());
-        FormatBinrGsa(text_, d.SolutionStatus(), d.PvtVector(), d.DopAndCounts());
-        FormatBinrPorzd(text_, d.PvtVector());
+        FormatBinrPosition(text_, d.PvtVector(), d.DopAndCounts(), d.SolutionStatus());
     } else {
         FormatBinrGsv(text_, d.SatelliteList());
     }
@@ -96,10 +93,7 @@ void NmeaWriter::WriteBinr2Message(const Binr2Decoder &d, int result)
         return;
     text_.Clear();
     if (result == Binr2Pvt::Id) {
-        FormatBinr2Gga(text_, d.Pvt(), d.TimeInfo());
-        FormatBinr2Rmc(text_, d.Pvt(), d.TimeInfo());
-        FormatBinr2Gsa(text_, d.UsedSatellites(), d.Pvt());
-        FormatBinr2Porzd(text_, d.Pvt());
+        FormatBinr2Position(text_, d.Pvt(), d.TimeInfo(), d.UsedSatellites());
     } else {
         FormatBinr2Gsv(text_, d.SatelliteList());
     }
