@@ -133,7 +133,14 @@ int TruncatedInt(long double v)
         return std::numeric_limits<int>::max();
     if (v <= (long double)std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
-    return int(v);
+    // Through double, which truncates without switching the x87 rounding
+    // mode: rounding to double can carry v across an integer away from zero
+    // (2.99999999999999999 becomes 3.0), never towards it, so one step back
+    // mends that.
+    int truncated = int(double(v));
+    if (v >= 0 ? (long double)truncated > v : (long double)truncated < v)
+        truncated += v >= 0 ? -1 : 1;
+    return truncated;
 }
 
 struct TimeOfDay {
