@@ -84,11 +84,11 @@ void NmeaText::Fixed(double value, int width, int precision)
     const bool negative = std::signbit(value);
     const double scaled = std::fabs(value) * scales[precision];
     // Below 1e10 the product is within 1e-6 of a unit of the exact one, far
-    // inside the margin kept around a rounding tie; large values and
-    // non-numbers go to printf itself.
+    // inside the margin kept around a rounding tie; large values, non-numbers
+    // and widths past the buffer go to printf itself.
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    if (!(scaled < 1e10)) {
+    if (!(scaled < 1e10) || width > 20) {
         Printf("%0*.*f", width, precision, value);
         return;
     }
@@ -103,8 +103,10 @@ void NmeaText::Fixed(double value, int width, int precision)
         up = aboveHalf > 0 || (aboveHalf == 0 && (static_cast<unsigned long long>(whole) & 1));
     }
     unsigned long long rounded = (unsigned long long)whole + (up ? 1 : 0);
-    char text[48];
-    char *end = text + sizeof text;
+    // The digits end 24 characters before the end of the buffer, so that a
+    // number of up to 24 characters goes out in one copy of 24.
+    char text[64];
+    char *end = text + 40;
     char *begin = end;
     if (precision > 0) {
         for (int i = 0; i < precision; ++i, rounded /= 10)
@@ -115,7 +117,13 @@ void NmeaText::Fixed(double value, int width, int precision)
     begin = DigitsBefore(begin, rounded, intWidth);
     if (negative)
         *--begin = '-';
-    Text({begin, size_t(end - begin)});
+    const size_t length = size_t(end - begin);
+    if (length <= 24 && Capacity - size_ >= 24) {
+        std::memcpy(text_ + size_, begin, 24);
+        size_ += length;
+    } else {
+        Text({begin, length});
+    }
 }
 
 namespace {

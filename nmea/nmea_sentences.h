@@ -74,15 +74,17 @@ public:
     {
         if (unsigned(number) < 100 && unsigned(elevation) < 100 && unsigned(azimuth) < 1000 && unsigned(snr) < 100 &&
             Capacity - size_ >= 13) {
-            text_[size_++] = ',';
-            Pair(unsigned(number));
-            text_[size_++] = ',';
-            Pair(unsigned(elevation));
-            text_[size_++] = ',';
-            text_[size_++] = char('0' + azimuth / 100);
-            Pair(unsigned(azimuth) % 100);
-            text_[size_++] = ',';
-            Pair(unsigned(snr));
+            char *p = text_ + size_;
+            p[0] = ',';
+            __builtin_memcpy(p + 1, DigitPairs + 2 * number, 2);
+            p[3] = ',';
+            __builtin_memcpy(p + 4, DigitPairs + 2 * elevation, 2);
+            p[6] = ',';
+            p[7] = char('0' + azimuth / 100);
+            __builtin_memcpy(p + 8, DigitPairs + 2 * (azimuth % 100), 2);
+            p[10] = ',';
+            __builtin_memcpy(p + 11, DigitPairs + 2 * snr, 2);
+            size_ += 13;
             return;
         }
         Char(',');

@@ -127,6 +127,23 @@ TEST_F(ConvertTool, NeverWritesIntoItsInput)
     EXPECT_TRUE(fs::exists(dir / "sub.d/plain.nme"));
 }
 
+// The side file is written by a thread of its own: a full disk there still
+// fails the file, with its cause.
+TEST_F(ConvertTool, FullDiskFailsTheFile)
+{
+    ByteStream stream;
+    for (int epoch = 0; epoch < 2000; ++epoch) {
+        Binr2Pvt pvt;
+        pvt.SetTimeOfWeekMs(1000 * epoch);
+        AppendFrame(stream, pvt);
+    }
+    Write("rec.b2", stream);
+    std::filesystem::create_symlink("/dev/full", dir / "rec.nme");
+    const ToolRun run = Convert("--protocol binr2 rec.b2");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("rec.nme: write error: No space left on device"), std::string::npos) << run.err;
+}
+
 TEST_F(ConvertTool, BadFileOrOptionFailsWithAMessage)
 {
     Write("good.b2", {});
