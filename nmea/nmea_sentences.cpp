@@ -135,12 +135,13 @@ constexpr int SecondsPerWeek = 604800;
 // corrupted record) saturates instead of being undefined.
 int TruncatedInt(long double v)
 {
-    if (std::isnan(v))
-        return 0;
-    if (v >= (long double)std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (v <= (long double)std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
+    constexpr long double most = std::numeric_limits<int>::max();
+    constexpr long double least = std::numeric_limits<int>::min();
+    if (!(v > least && v < most)) {
+        if (std::isnan(v))
+            return 0;
+        return v > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    }
     // Through double, which truncates without switching the x87 rounding
     // mode: rounding to double can carry v across an integer away from zero
     // (2.99999999999999999 becomes 3.0), never towards it, so one step back
@@ -356,14 +357,15 @@ struct SharedFields {
 std::string_view Since(const NmeaText &out, size_t begin, size_t end) { return out.view().substr(begin, end - begin); }
 
 // "$GPGGA,%02d%02d%06.3lf,%010.5lf,%c,%011.5lf,%c,%c,%d,%0.1f,%.1lf,M,,M,,*"
-SharedFields BinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop)
+// `seconds` is BinrSeconds(pvt), read once for both sentences.
+SharedFields BinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop, long double seconds)
 {
     const double lat = BinrDegrees(pvt.Latitude());
     const double lon = BinrDegrees(pvt.Longitude());
     out.Start();
     out.Text("$GPGGA,");
     const size_t time = out.size();
-    TimeField(out, SplitTimeOfDay(BinrSeconds(pvt)));
+    TimeField(out, SplitTimeOfDay(seconds));
     const size_t position = out.size();
     PositionFields(out, lat, lat >= 0, lon, lon >= 0);
     const SharedFields shared{Since(out, time, position), Since(out, position, out.size())};
@@ -380,9 +382,8 @@ SharedFields BinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCo
 }
 
 // "$GPRMC,%02d%02d%06.3lf,%c,%010.5lf,%c,%011.5lf,%c,%05.1f,%05.1f,%s,,,%c*"
-void BinrRmc(NmeaText &out, const BinrPvtVector &pvt, const SharedFields *shared)
+void BinrRmc(NmeaText &out, const BinrPvtVector &pvt, long double s, const SharedFields *shared)
 {
-    const long double s = BinrSeconds(pvt);
     const uint8_t flags = pvt.NavStatus();
     out.Start();
     out.Text("$GPRMC,");
@@ -409,15 +410,19 @@ void BinrRmc(NmeaText &out, const BinrPvtVector &pvt, const SharedFields *shared
 
 } // namespace
 
-void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop) { BinrGga(out, pvt, dop); }
+void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop)
+{
+    BinrGga(out, pvt, dop, BinrSeconds(pvt));
+}
 
-void FormatBinrRmc(NmeaText &out, const BinrPvtVector &pvt) { BinrRmc(out, pvt, nullptr); }
+void FormatBinrRmc(NmeaText &out, const BinrPvtVector &pvt) { BinrRmc(out, pvt, BinrSeconds(pvt), nullptr); }
 
 void FormatBinrPosition(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop,
                         const BinrSolutionStatus &status)
 {
-    const SharedFields shared = BinrGga(out, pvt, dop);
-    BinrRmc(out, pvt, &shared);
+    const long double seconds = BinrSeconds(pvt);
+    const SharedFields shared = BinrGga(out, pvt, dop, seconds);
+    BinrRmc(out, pvt, seconds, &shared);
     FormatBinrGsa(out, status, pvt, dop);
     FormatBinrPorzd(out, pvt);
 }
