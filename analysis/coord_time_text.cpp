@@ -91,9 +91,16 @@ FixedText<10> DateText(int32_t secondsOfWeek, int32_t week)
     const int dayOfMonth =
         std::clamp(dayOfYear - daysBeforeNextMonth + monthLengths[month - 1] + 1, 1, 31);
 
+    // "%02d.%02d.%02d" written by hand: converting a recording formats a date
+    // for every solution. Each field is 0 to 99.
+    const int fields[3] = {dayOfMonth, month, static_cast<int>(FloorMod(year, 100))};
     FixedText<10> text;
-    std::snprintf(text.chars, sizeof text.chars, "%02d.%02d.%02d", dayOfMonth, month,
-                  static_cast<int>(FloorMod(year, 100)));
+    for (int i = 0; i < 3; ++i) {
+        text.chars[3 * i] = char('0' + fields[i] / 10);
+        text.chars[3 * i + 1] = char('0' + fields[i] % 10);
+        if (i < 2)
+            text.chars[3 * i + 2] = '.';
+    }
     return text;
 }
 

@@ -8,10 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,10 +87,33 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Wall and processor seconds of one run.
+struct RunTime {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// User and system seconds of the children that have ended, every thread of theirs.
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // The decoder alone on the file: read in 64 KB chunks and decode.
 template <typename Decoder>
-double DecodeFileSeconds(const std::filesystem::path &path)
+RunTime DecodeFileSeconds(const std::filesystem::path &path)
 {
+    const double cpu = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     auto decoder = std::make_unique<Decoder>();
     FILE *in = std::fopen(path.c_str(), "rb");
@@ -98,11 +124,12 @@ double DecodeFileSeconds(const std::filesystem::path &path)
         messages += DecodeAll(*decoder, chunk.data(), n);
     std::fclose(in);
     benchmark::DoNotOptimize(messages);
-    return Seconds(start);
+    return {Seconds(start), ThreadCpuSeconds() - cpu};
 }
 
-double ToolSeconds(const std::filesystem::path &path, bool binr2)
+RunTime ToolSeconds(const std::filesystem::path &path, bool binr2)
 {
+    const double cpu = ChildrenCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -113,7 +140,7 @@ double ToolSeconds(const std::filesystem::path &path, bool binr2)
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::fprintf(stderr, "talvenor-convert failed on %s\n", path.c_str());
-    return Seconds(start);
+    return {Seconds(start), ChildrenCpuSeconds() - cpu};
 }
 
 template <typename Decoder, bool Binr2>
@@ -121,22 +148,28 @@ void BM_ConvertTool(benchmark::State &state)
 {
     const auto path = Recording(Binr2);
     const double megabytes = double(std::filesystem::file_size(path)) / (1 << 20);
-    double decoder = 0, tool = 0;
+    // The best of the runs on each side: on a machine shared with other work
+    // a single run measures the neighbours as much as the program. Processor
+    // time, the tool's over all its threads, is the steadier figure there.
+    RunTime decoder{1e9, 1e9}, tool{1e9, 1e9};
     for (auto _ : state) {
-        decoder = DecodeFileSeconds<Decoder>(path);
-        tool = ToolSeconds(path, Binr2);
-        state.SetIterationTime(tool);
+        const RunTime d = DecodeFileSeconds<Decoder>(path);
+        const RunTime t = ToolSeconds(path, Binr2);
+        decoder = {std::min(decoder.wall, d.wall), std::min(decoder.cpu, d.cpu)};
+        tool = {std::min(tool.wall, t.wall), std::min(tool.cpu, t.cpu)};
+        state.SetIterationTime(t.wall);
     }
-    state.counters["tool_MBps"] = megabytes / tool;
-    state.counters["decoder_MBps"] = megabytes / decoder;
-    state.counters["tool_over_decoder"] = tool / decoder;
+    state.counters["tool_MBps"] = megabytes / tool.wall;
+    state.counters["decoder_MBps"] = megabytes / decoder.wall;
+    state.counters["tool_over_decoder"] = tool.wall / decoder.wall;
+    state.counters["cpu_tool_over_decoder"] = tool.cpu / decoder.cpu;
     std::filesystem::remove(path);
     auto side = path;
     std::filesystem::remove(side.replace_extension(".nme"));
 }
 
-BENCHMARK_TEMPLATE(BM_ConvertTool, BinrDecoder, false)->Name("ConvertTool/binr_100MB")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_TEMPLATE(BM_ConvertTool, Binr2Decoder, true)->Name("ConvertTool/binr2_100MB")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_TEMPLATE(BM_ConvertTool, BinrDecoder, false)->Name("ConvertTool/binr_100MB")->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK_TEMPLATE(BM_ConvertTool, Binr2Decoder, true)->Name("ConvertTool/binr2_100MB")->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "nmea_sentences.h"
 #include "coord_time_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -19,8 +20,21 @@ void NmeaText::Printf(const char *format, ...)
 
 void NmeaText::Finish()
 {
-    uint8_t sum = 0;
-    for (size_t i = start_ + 1; i + 1 < size_; ++i) // between "$" and the closing "*"
+    // The exclusive-or of the characters between "$" and the closing "*",
+    // eight at a time, then folded into one byte.
+    const size_t end = size_ > 0 ? size_ - 1 : 0;
+    size_t i = start_ + 1;
+    uint64_t wide = 0;
+    for (; i + 8 <= end; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, text_ + i, 8);
+        wide ^= eight;
+    }
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    uint8_t sum = uint8_t(wide);
+    for (; i < end; ++i)
         sum ^= uint8_t(text_[i]);
     static constexpr char hex[] = "0123456789ABCDEF";
     Char(hex[sum >> 4]);
@@ -34,18 +48,25 @@ namespace {
 char *DigitsBefore(char *end, unsigned long long v, int minDigits)
 {
     char *p = end;
-    do {
-        *--p = char('0' + v % 10);
-        v /= 10;
-        --minDigits;
-    } while (v != 0);
-    while (minDigits-- > 0)
+    while (v >= 100) {
+        const unsigned pair = unsigned(v % 100);
+        v /= 100;
+        *--p = NmeaText::DigitPairs[2 * pair + 1];
+        *--p = NmeaText::DigitPairs[2 * pair];
+    }
+    if (v >= 10) {
+        *--p = NmeaText::DigitPairs[2 * v + 1];
+        *--p = NmeaText::DigitPairs[2 * v];
+    } else {
+        *--p = char('0' + v);
+    }
+    for (int written = int(end - p); written < minDigits; ++written)
         *--p = '0';
     return p;
 }
 } // namespace
 
-void NmeaText::Int(long long value, int width)
+void NmeaText::WideInt(long long value, int width)
 {
     char digits[24];
     char *end = digits + sizeof digits;
@@ -60,31 +81,49 @@ void NmeaText::Int(long long value, int width)
 void NmeaText::Fixed(double value, int width, int precision)
 {
     static constexpr double scales[] = {1, 10, 100, 1000, 10000, 100000};
-    static constexpr unsigned long long units[] = {1, 10, 100, 1000, 10000, 100000};
     const bool negative = std::signbit(value);
     const double scaled = std::fabs(value) * scales[precision];
-    // Below 1e10 the product is exact to 1e-6 of a unit, far inside the
-    // margin kept from a rounding tie; ties, large values and non-numbers go
-    // to printf itself.
+    // Below 1e10 the product is within 1e-6 of a unit of the exact one, far
+    // inside the margin kept around a rounding tie; large values, non-numbers
+    // and widths past the buffer go to printf itself.
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    if (!(scaled < 1e10) || std::fabs(fraction - 0.5) < 1e-5) {
+    if (!(scaled < 1e10) || width > 20) {
         Printf("%0*.*f", width, precision, value);
         return;
     }
-    const unsigned long long rounded = (unsigned long long)whole + (fraction > 0.5 ? 1 : 0);
-    char text[48];
-    char *end = text + sizeof text;
+    bool up = fraction > 0.5;
+    if (std::fabs(fraction - 0.5) < 1e-5) {
+        // Near a tie the product may have been rounded to either side: its
+        // rounding error, exact by the fused multiply-add, tells on which
+        // side of the half the exact value lies. An exact tie goes to the
+        // even neighbour, as printf takes it.
+        const double error = std::fma(std::fabs(value), scales[precision], -scaled);
+        const double aboveHalf = (fraction - 0.5) + error;
+        up = aboveHalf > 0 || (aboveHalf == 0 && (static_cast<unsigned long long>(whole) & 1));
+    }
+    unsigned long long rounded = (unsigned long long)whole + (up ? 1 : 0);
+    // The digits end 24 characters before the end of the buffer, so that a
+    // number of up to 24 characters goes out in one copy of 24.
+    char text[64];
+    char *end = text + 40;
     char *begin = end;
     if (precision > 0) {
-        begin = DigitsBefore(end, rounded % units[precision], precision);
+        for (int i = 0; i < precision; ++i, rounded /= 10)
+            *--begin = char('0' + rounded % 10);
         *--begin = '.';
     }
     const int intWidth = width - (negative ? 1 : 0) - int(end - begin);
-    begin = DigitsBefore(begin, rounded / units[precision], intWidth);
+    begin = DigitsBefore(begin, rounded, intWidth);
     if (negative)
         *--begin = '-';
-    Text({begin, size_t(end - begin)});
+    const size_t length = size_t(end - begin);
+    if (length <= 24 && Capacity - size_ >= 24) {
+        std::memcpy(text_ + size_, begin, 24);
+        size_ += length;
+    } else {
+        Text({begin, length});
+    }
 }
 
 namespace {
@@ -96,13 +135,21 @@ constexpr int SecondsPerWeek = 604800;
 // corrupted record) saturates instead of being undefined.
 int TruncatedInt(long double v)
 {
-    if (std::isnan(v))
-        return 0;
-    if (v >= (long double)std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (v <= (long double)std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return int(v);
+    constexpr long double most = std::numeric_limits<int>::max();
+    constexpr long double least = std::numeric_limits<int>::min();
+    if (!(v > least && v < most)) {
+        if (std::isnan(v))
+            return 0;
+        return v > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    }
+    // Through double, which truncates without switching the x87 rounding
+    // mode: rounding to double can carry v across an integer away from zero
+    // (2.99999999999999999 becomes 3.0), never towards it, so one step back
+    // mends that.
+    int truncated = int(double(v));
+    if (v >= 0 ? (long double)truncated > v : (long double)truncated < v)
+        truncated += v >= 0 ? -1 : 1;
+    return truncated;
 }
 
 struct TimeOfDay {
@@ -186,18 +233,14 @@ SpeedAndCourse Motion(double velocityNorth, double velocityEast)
 void PrintUsedList(NmeaText &out, uint32_t gpsMask, uint32_t glonassMask)
 {
     int entries = 0;
-    for (int k = 0; k < 32; ++k)
-        if (gpsMask & (1u << k)) {
-            out.Int(k + 1);
-            out.Char(',');
-            ++entries;
-        }
-    for (int k = 0; k < 24; ++k)
-        if (glonassMask & (1u << k)) {
-            out.Int(65 + k);
-            out.Char(',');
-            ++entries;
-        }
+    for (uint32_t bits = gpsMask; bits != 0; bits &= bits - 1, ++entries) {
+        out.Int(std::countr_zero(bits) + 1);
+        out.Char(',');
+    }
+    for (uint32_t bits = glonassMask & 0xFFFFFF; bits != 0; bits &= bits - 1, ++entries) {
+        out.Int(65 + std::countr_zero(bits));
+        out.Char(',');
+    }
     for (; entries < 24; ++entries)
         out.Char(',');
 }
@@ -217,14 +260,7 @@ void PrintGsv(NmeaText &out, const List &list, Convert convert)
         out.Int(n);
         for (int e = 4 * (i - 1); e < n && e < 4 * i; ++e) {
             const auto [number, elevation, azimuth, snr] = convert(list.entries[e]);
-            out.Char(','); // ",%02d,%02d,%03d,%02d"
-            out.Int(number, 2);
-            out.Char(',');
-            out.Int(elevation, 2);
-            out.Char(',');
-            out.Int(azimuth, 3);
-            out.Char(',');
-            out.Int(snr, 2);
+            out.GsvEntry(number, elevation, azimuth, snr);
         }
         out.Char('*');
         out.Finish();
@@ -319,15 +355,30 @@ long double BinrSeconds(const BinrPvtVector &pvt)
 double BinrDegrees(double radians) { return radians * (1 / Pi) * 180; }
 } // namespace
 
+namespace {
+
+// Where a GGA sentence put its time of day and position fields, which the RMC
+// of the same message repeats: copied instead of formatted twice.
+struct SharedFields {
+    std::string_view time;
+    std::string_view position;
+};
+
+std::string_view Since(const NmeaText &out, size_t begin, size_t end) { return out.view().substr(begin, end - begin); }
+
 // "$GPGGA,%02d%02d%06.3lf,%010.5lf,%c,%011.5lf,%c,%c,%d,%0.1f,%.1lf,M,,M,,*"
-void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop)
+// `seconds` is BinrSeconds(pvt), read once for both sentences.
+SharedFields BinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop, long double seconds)
 {
     const double lat = BinrDegrees(pvt.Latitude());
     const double lon = BinrDegrees(pvt.Longitude());
     out.Start();
     out.Text("$GPGGA,");
-    TimeField(out, SplitTimeOfDay(BinrSeconds(pvt)));
+    const size_t time = out.size();
+    TimeField(out, SplitTimeOfDay(seconds));
+    const size_t position = out.size();
     PositionFields(out, lat, lat >= 0, lon, lon >= 0);
+    const SharedFields shared{Since(out, time, position), Since(out, position, out.size())};
     out.Char(GgaQuality(pvt.NavStatus()));
     out.Char(',');
     out.Int(dop.GpsUsedCount() + dop.GlonassUsedCount());
@@ -337,27 +388,53 @@ void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCoun
     out.Fixed(pvt.Height(), 0, 1);
     out.Text(",M,,M,,*");
     out.Finish();
+    return shared;
 }
 
 // "$GPRMC,%02d%02d%06.3lf,%c,%010.5lf,%c,%011.5lf,%c,%05.1f,%05.1f,%s,,,%c*"
-void FormatBinrRmc(NmeaText &out, const BinrPvtVector &pvt)
+void BinrRmc(NmeaText &out, const BinrPvtVector &pvt, long double s, const SharedFields *shared)
 {
-    const long double s = BinrSeconds(pvt);
-    const double lat = BinrDegrees(pvt.Latitude());
-    const double lon = BinrDegrees(pvt.Longitude());
     const uint8_t flags = pvt.NavStatus();
     out.Start();
     out.Text("$GPRMC,");
-    TimeField(out, SplitTimeOfDay(s));
+    if (shared)
+        out.Text(shared->time);
+    else
+        TimeField(out, SplitTimeOfDay(s));
     out.Char(RmcStatus(flags));
     out.Char(',');
-    PositionFields(out, lat, lat >= 0, lon, lon >= 0);
+    if (shared) {
+        out.Text(shared->position);
+    } else {
+        const double lat = BinrDegrees(pvt.Latitude());
+        const double lon = BinrDegrees(pvt.Longitude());
+        PositionFields(out, lat, lat >= 0, lon, lon >= 0);
+    }
     MotionFields(out, Motion(pvt.VelocityNorth(), pvt.VelocityEast()));
     out.Text(NmeaDate(TruncatedInt(s), pvt.WeekNumber()).view());
     out.Text(",,,");
     out.Char(RmcMode(flags));
     out.Char('*');
     out.Finish();
+}
+
+} // namespace
+
+void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop)
+{
+    BinrGga(out, pvt, dop, BinrSeconds(pvt));
+}
+
+void FormatBinrRmc(NmeaText &out, const BinrPvtVector &pvt) { BinrRmc(out, pvt, BinrSeconds(pvt), nullptr); }
+
+void FormatBinrPosition(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop,
+                        const BinrSolutionStatus &status)
+{
+    const long double seconds = BinrSeconds(pvt);
+    const SharedFields shared = BinrGga(out, pvt, dop, seconds);
+    BinrRmc(out, pvt, seconds, &shared);
+    FormatBinrGsa(out, status, pvt, dop);
+    FormatBinrPorzd(out, pvt);
 }
 
 // "$GPGSA,A,%d,%s,%0.1f,%0.1f*"
@@ -392,14 +469,19 @@ void FormatBinrGsv(NmeaText &out, const BinrSatelliteList &list)
     });
 }
 
+namespace {
+
 // "$GPGGA,%02d%02d%06.3lf,%010.5lf,%c,%011.5lf,%c,%c,%d,%0.1f,%.1lf,M,%.1f,M,,*"
-void FormatBinr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time)
+SharedFields Binr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time)
 {
     const double geoid = pvt.GeoidSeparation();
     out.Start();
     out.Text("$GPGGA,");
+    const size_t timeField = out.size();
     TimeField(out, SplitTimeOfDay(Binr2UtcSeconds(pvt, time).seconds));
+    const size_t position = out.size();
     PositionFields(out, pvt.Latitude() * 1e-7, pvt.Latitude() >= 0, pvt.Longitude() * 1e-7, pvt.Longitude() >= 0);
+    const SharedFields shared{Since(out, timeField, position), Since(out, position, out.size())};
     out.Char(GgaQuality(pvt.StatusFlags()));
     out.Char(',');
     out.Int(pvt.GpsUsedCount() + pvt.GlonassUsedCount());
@@ -411,26 +493,49 @@ void FormatBinr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &tim
     out.Fixed(geoid * 0.01, 0, 1);
     out.Text(",M,,*");
     out.Finish();
+    return shared;
 }
 
 // "$GPRMC,%02d%02d%06.3lf,%c,%010.5lf,%c,%011.5lf,%c,%05.1f,%05.1f,%s,,,%c*"
-void FormatBinr2Rmc(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time)
+void Binr2Rmc(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time, const SharedFields *shared)
 {
     const Binr2Time utc = Binr2UtcSeconds(pvt, time);
     const uint32_t flags = pvt.StatusFlags();
     const int week = pvt.WeekNumber() - (utc.wrapped ? 1 : 0);
     out.Start();
     out.Text("$GPRMC,");
-    TimeField(out, SplitTimeOfDay(utc.seconds));
+    if (shared)
+        out.Text(shared->time);
+    else
+        TimeField(out, SplitTimeOfDay(utc.seconds));
     out.Char(RmcStatus(flags));
     out.Char(',');
-    PositionFields(out, pvt.Latitude() * 1e-7, pvt.Latitude() >= 0, pvt.Longitude() * 1e-7, pvt.Longitude() >= 0);
+    if (shared)
+        out.Text(shared->position);
+    else
+        PositionFields(out, pvt.Latitude() * 1e-7, pvt.Latitude() >= 0, pvt.Longitude() * 1e-7,
+                       pvt.Longitude() >= 0);
     MotionFields(out, Motion(pvt.VelocityNorth() * 0.01, pvt.VelocityEast() * 0.01));
     out.Text(NmeaDate(TruncatedInt(utc.seconds), week).view());
     out.Text(",,,");
     out.Char(RmcMode(flags));
     out.Char('*');
     out.Finish();
+}
+
+} // namespace
+
+void FormatBinr2Gga(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time) { Binr2Gga(out, pvt, time); }
+
+void FormatBinr2Rmc(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time) { Binr2Rmc(out, pvt, time, nullptr); }
+
+void FormatBinr2Position(NmeaText &out, const Binr2Pvt &pvt, const Binr2TimeInfo &time,
+                         const Binr2UsedSatellites &used)
+{
+    const SharedFields shared = Binr2Gga(out, pvt, time);
+    Binr2Rmc(out, pvt, time, &shared);
+    FormatBinr2Gsa(out, used, pvt);
+    FormatBinr2Porzd(out, pvt);
 }
 
 // "$GPGSA,A,%d,%s,%0.1f,%0.1f*"

@@ -8,6 +8,19 @@ bool NmeaWriter::Open(const char *path)
     failed_ = false;
     error_ = 0;
     file_ = std::fopen(path, "wb");
+    // A conversion writes about 2.5 bytes for every byte read: in large
+    // pieces, not in the 4 KB of the default buffer.
+    if (file_)
+        std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    return file_ != nullptr;
+}
+
+bool NmeaWriter::Adopt(FILE *stream)
+{
+    Close();
+    failed_ = false;
+    error_ = 0;
+    file_ = stream;
     return file_ != nullptr;
 }
 
@@ -40,7 +53,7 @@ void NmeaWriter::Fail()
 
 void NmeaWriter::Write()
 {
-    if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size())
+    if (fwrite_unlocked(text_.data(), 1, text_.size(), file_) != text_.size())
         Fail();
 }
 
@@ -60,36 +73,29 @@ void NmeaWriter::WriteBinr2Porzd(const Binr2Pvt &pvt) { Emit([&](NmeaText &t) { 
 void NmeaWriter::WriteBinr2Gsv(const Binr2SatelliteList &list) { Emit([&](NmeaText &t) { FormatBinr2Gsv(t, list); }); }
 
 
+// All the sentences of a message go out in one write.
 void NmeaWriter::WriteBinrMessage(const BinrDecoder &d, int result)
 {
-    switch (result) {
-    case BinrPvtVector::Id:
-        WriteBinrGga(d.PvtVector(), d.DopAndCounts());
-        WriteBinrRmc(d.PvtVector());
-        WriteBinrGsa(d.SolutionStatus(), d.PvtVector(), d.DopAndCounts());
-        WriteBinrPorzd(d.PvtVector());
-        break;
-    case BinrSatelliteList::Id:
-        WriteBinrGsv(d.SatelliteList());
-        break;
-    default:
-        break;
+    if (!file_ || (result != BinrPvtVector::Id && result != BinrSatelliteList::Id))
+        return;
+    text_.Clear();
+    if (result == BinrPvtVector::Id) {
+        FormatBinrPosition(text_, d.PvtVector(), d.DopAndCounts(), d.SolutionStatus());
+    } else {
+        FormatBinrGsv(text_, d.SatelliteList());
     }
+    Write();
 }
 
 void NmeaWriter::WriteBinr2Message(const Binr2Decoder &d, int result)
 {
-    switch (result) {
-    case Binr2Pvt::Id:
-        WriteBinr2Gga(d.Pvt(), d.TimeInfo());
-        WriteBinr2Rmc(d.Pvt(), d.TimeInfo());
-        WriteBinr2Gsa(d.UsedSatellites(), d.Pvt());
-        WriteBinr2Porzd(d.Pvt());
-        break;
-    case Binr2SatelliteList::Id:
-        WriteBinr2Gsv(d.SatelliteList());
-        break;
-    default:
-        break;
+    if (!file_ || (result != Binr2Pvt::Id && result != Binr2SatelliteList::Id))
+        return;
+    text_.Clear();
+    if (result == Binr2Pvt::Id) {
+        FormatBinr2Position(text_, d.Pvt(), d.TimeInfo(), d.UsedSatellites());
+    } else {
+        FormatBinr2Gsv(text_, d.SatelliteList());
     }
+    Write();
 }

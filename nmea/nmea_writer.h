@@ -17,6 +17,8 @@ public:
 
     // Creates or empties the file at path and makes it the side file.
     bool Open(const char *path);
+    // Writes into a stream opened elsewhere, which it then owns.
+    bool Adopt(FILE *stream);
     // Writes into memory instead: once closed, *text (to be freed with
     // free()) holds *size bytes of sentences.
     bool OpenMemory(char **text, size_t *size);

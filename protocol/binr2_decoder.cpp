@@ -20,19 +20,7 @@ void Binr2Decoder::Reset()
     primary_ = Scanner{ScanState::Searching};
     secondary_ = Scanner{ScanState::Idle};
     secondaryStart_ = 0;
-}
-
-// Shifts b into the scanner's sync register; true when it completes the sync word.
-bool Binr2Decoder::Search(Scanner &scanner, uint8_t b)
-{
-    scanner.sync = (scanner.sync >> 8) | (uint32_t(b) << 24);
-    if (scanner.sync != SyncWord)
-        return false;
-    scanner.count = 0;
-    scanner.crc = 0;
-    scanner.received = 0;
-    scanner.state = State::ReadingLength;
-    return true;
+    searchedTo_ = 0;
 }
 
 // The frame buffer position that the byte after the current one takes, once
@@ -51,17 +39,26 @@ uint16_t Binr2Decoder::NextBufferPosition() const
     }
 }
 
-int Binr2Decoder::PushByte(uint8_t b)
+// The body bytes that PushByte stored inline since the last other byte go
+// into the secondary's sync register, which only keeps the last four.
+void Binr2Decoder::CatchUpSearch()
 {
-    // The common case, a body byte while the secondary searches, in short.
-    if (primary_.state == State::ReadingData && primary_.count != primary_.length &&
-        secondary_.state == State::Searching) {
-        frame_[primary_.count++] = b;
-        primary_.crc = Crc16Update(primary_.crc, b);
-        Search(secondary_, b);
-        return 0;
-    }
+    const int count = primary_.count;
+    for (int i = std::max<int>(searchedTo_, count - 4); i < count; ++i)
+        secondary_.sync = (secondary_.sync >> 8) | (uint32_t(frame_[i]) << 24);
+}
 
+int Binr2Decoder::PushOtherByte(uint8_t b)
+{
+    CatchUpSearch();
+    const int result = Step(b);
+    searchedTo_ = primary_.count;
+    return result;
+}
+
+// One byte through both scanners.
+int Binr2Decoder::Step(uint8_t b)
+{
     // Takeover: a primary that lost its frame continues from the secondary.
     if (primary_.state == State::Searching && secondary_.state != State::Idle) {
         primary_ = secondary_;
@@ -94,14 +91,12 @@ int Binr2Decoder::PushByte(uint8_t b)
                 primary_.state = State::ReadingChecksum;
             } else {
                 frame_[primary_.count++] = b;
-                primary_.crc = Crc16Update(primary_.crc, b);
             }
             break;
         case State::ReadingChecksum:
             primary_.received |= uint16_t(b << 8);
             primary_.state = State::Searching;
-            if (primary_.received == primary_.crc) {
-                primary_.crc = 0;
+            if (primary_.received == Crc16(frame_, primary_.length)) {
                 secondary_.state = State::Idle;
                 return Deliver(primary_.length);
             }
@@ -153,7 +148,6 @@ int Binr2Decoder::PushByte(uint8_t b)
             std::memmove(frame_, frame_ + start, length);
             primary_.length = secondary_.length;
             primary_.state = State::Searching;
-            primary_.crc = 0;
             secondary_.state = State::Idle;
             return Deliver(uint16_t(length));
         }

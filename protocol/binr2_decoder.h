@@ -31,7 +31,20 @@ public:
 
     void Reset();
     // The identifier of a frame that verified with this byte, or 0.
-    int PushByte(uint8_t b);
+    int PushByte(uint8_t b)
+    {
+        // The common case inline: a body byte while the secondary searches,
+        // and one that cannot end a sync word. It is only stored; the
+        // secondary's sync register takes it when the next other byte comes
+        // (CatchUpSearch), and the checksum is worked out over the whole
+        // body when the frame's own checksum has come.
+        if (primary_.state == ScanState::ReadingData && primary_.count != primary_.length &&
+            secondary_.state == ScanState::Searching && b != LastSyncByte) {
+            frame_[primary_.count++] = b;
+            return 0;
+        }
+        return PushOtherByte(b);
+    }
 
     const Binr2PortReply &PortReply() const { return portReply_; }
     const Binr2Pvt &Pvt() const { return pvt_; }
@@ -53,15 +66,34 @@ private:
         uint16_t received = 0; // the checksum field as received
     };
 
-    static bool Search(Scanner &scanner, uint8_t b);
+    // Shifts b into the scanner's sync register; true when it completes the
+    // sync word, and the scanner goes on to read the length.
+    static bool Search(Scanner &scanner, uint8_t b)
+    {
+        scanner.sync = (scanner.sync >> 8) | (uint32_t(b) << 24);
+        if (scanner.sync != Binr2::SyncWord)
+            return false;
+        scanner.count = 0;
+        scanner.crc = 0;
+        scanner.received = 0;
+        scanner.state = ScanState::ReadingLength;
+        return true;
+    }
+    static constexpr uint8_t LastSyncByte = uint8_t(Binr2::SyncWord >> 24);
+    int PushOtherByte(uint8_t b);
+    int Step(uint8_t b);
+    void CatchUpSearch();
     uint16_t NextBufferPosition() const;
     int Deliver(uint16_t length);
 
     // Room for the longest body and its two checksum bytes.
     uint8_t frame_[Binr2::MaxBody + 2] = {};
+    // The primary's crc is not kept: its checksum is taken over frame_.
     Scanner primary_{ScanState::Searching};
     Scanner secondary_;
     uint16_t secondaryStart_ = 0;
+    // The frame_ bytes below this have gone into the secondary's sync register.
+    uint16_t searchedTo_ = 0;
 
     Binr2PortReply portReply_;
     Binr2Pvt pvt_;

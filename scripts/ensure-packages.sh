@@ -6,6 +6,7 @@ TALVENOR_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev
   qt6-base-dev fonts-dejavu-core
+  gpsbabel
 )
 
 ensure_packages() {

@@ -1,57 +1,11 @@
 // talvenor-convert run as a user runs it, on files made for the test.
 
-#include "frame_encoders.h"
+#include "convert_tool_fixture.h"
 #include "nmea_sentences.h"
-#include "scratch_folder.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-class ConvertTool : public testing::Test {
-protected:
-    ScratchFolder scratch{std::string("talvenor_convert_") +
-                          testing::UnitTest::GetInstance()->current_test_info()->name()};
-    const fs::path dir = scratch.Path();
-
-    ToolRun Convert(const std::string &args)
-    {
-        const std::string command = "cd '" + dir.string() + "' && '" TALVENOR_CONVERT "' " + args + " 2>stderr.txt";
-        FILE *pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        const int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, Read("stderr.txt")};
-    }
-
-    void Write(const std::string &name, const ByteStream &bytes)
-    {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-    }
-
-    std::string Read(const std::string &name)
-    {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
-};
 
 // Three BINR epochs; the expected side file is formatted straight from the
 // records that were sent, in the order playing writes them.
@@ -171,6 +125,23 @@ TEST_F(ConvertTool, NeverWritesIntoItsInput)
     EXPECT_EQ(Read("log.nme"), std::string(recording.begin(), recording.end()));
     // A name without a dot gets ".nme"; the dot of a folder does not count.
     EXPECT_TRUE(fs::exists(dir / "sub.d/plain.nme"));
+}
+
+// The side file is written by a thread of its own: a full disk there still
+// fails the file, with its cause.
+TEST_F(ConvertTool, FullDiskFailsTheFile)
+{
+    ByteStream stream;
+    for (int epoch = 0; epoch < 2000; ++epoch) {
+        Binr2Pvt pvt;
+        pvt.SetTimeOfWeekMs(1000 * epoch);
+        AppendFrame(stream, pvt);
+    }
+    Write("rec.b2", stream);
+    std::filesystem::create_symlink("/dev/full", dir / "rec.nme");
+    const ToolRun run = Convert("--protocol binr2 rec.b2");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("rec.nme: write error: No space left on device"), std::string::npos) << run.err;
 }
 
 TEST_F(ConvertTool, BadFileOrOptionFailsWithAMessage)

@@ -316,6 +316,82 @@ TEST(NmeaSentences, CorruptedValuesStayInsideTheirSentence)
     EXPECT_EQ(rmc.substr(0, 7), "$GPRMC,");
 }
 
+std::string Printed(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printed(const char *format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+// The time field is the time of week split in long double arithmetic, each
+// part truncated: checked near whole seconds, minutes and days, where a
+// truncation one off would show.
+TEST(NmeaSentences, BinrTimeIsTheLongDoubleSplit)
+{
+    std::mt19937_64 random(5);
+    std::vector<long double> times = {0.0L, 999.4999L, 59999.5L, 3599999.4999999L, 86399999.4999999999L,
+                                      86399999.5L, 86399999.6L, 604799999.9L, -0.4L, -1000.7L, -86400000.2L};
+    for (int i = 0; i < 5000; ++i) {
+        const long double second = (long double)(random() % 604800) * 1000;
+        times.push_back(second - 0.5L - (long double)(random() % 1000) * 1e-9L);
+        times.push_back(second + (long double)(random() % 1000000) / 1000);
+    }
+    for (const long double ms : times) {
+        long double s = ms * 0.001L + 0.0005L;
+        s -= 86400.0L * (int)(s / 86400);
+        const int h = (int)(s / 3600);
+        s -= 3600.0L * h;
+        const int m = (int)(s / 60);
+        s -= 60.0L * m;
+        BinrPvtVector pvt = SamplePvt();
+        pvt.SetTimeOfWeekMs(ms);
+        const std::string gga = OneBody([&](NmeaText &t) { FormatBinrGga(t, pvt, SampleDop()); });
+        ASSERT_EQ(Field(gga, 1), Printed("%02d%02d%06.3f", h, m, double(s))) << (double)ms;
+    }
+}
+
+// A position message's sentences, formatted together, are the four formatted one by one.
+TEST(NmeaSentences, PositionMessageIsItsFourSentences)
+{
+    for (const double degrees : {55.75, -33.9, 0.0}) {
+        BinrPvtVector pvt = SamplePvt();
+        pvt.SetLatitude(degrees * 3.141592653589793 / 180);
+        pvt.SetLongitude(-2 * degrees * 3.141592653589793 / 180);
+        BinrSolutionStatus status;
+        status.SetGpsUsedMask(0x00F0F00F);
+        NmeaText together, apart;
+        FormatBinrPosition(together, pvt, SampleDop(), status);
+        FormatBinrGga(apart, pvt, SampleDop());
+        FormatBinrRmc(apart, pvt);
+        FormatBinrGsa(apart, status, pvt, SampleDop());
+        FormatBinrPorzd(apart, pvt);
+        EXPECT_EQ(together.view(), apart.view());
+
+        Binr2Pvt pvt2;
+        pvt2.SetLatitude(int32_t(degrees * 1e7));
+        pvt2.SetLongitude(int32_t(-2 * degrees * 1e7));
+        pvt2.SetTimeOfWeekMs(5000);
+        pvt2.SetStatusFlags(0x09);
+        Binr2TimeInfo time;
+        time.SetTimeFlags(0x40);
+        time.SetLeapSeconds(18); // into the previous week
+        Binr2UsedSatellites used;
+        used.Flags = Binr2UsedSatellites::HasGpsUsed;
+        used.GpsUsedMask = 0x11;
+        NmeaText together2, apart2;
+        FormatBinr2Position(together2, pvt2, time, used);
+        FormatBinr2Gga(apart2, pvt2, time);
+        FormatBinr2Rmc(apart2, pvt2, time);
+        FormatBinr2Gsa(apart2, used, pvt2);
+        FormatBinr2Porzd(apart2, pvt2);
+        EXPECT_EQ(together2.view(), apart2.view());
+    }
+}
+
 TEST(NmeaWriter, WritesSideFileOnlyWhileOpen)
 {
     const ScratchFolder folder("talvenor_writer");
@@ -350,16 +426,6 @@ TEST(NmeaWriter, FullDiskIsReported)
 
 namespace {
 
-std::string Printed(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printed(const char *format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // The sentences' number conversions must print exactly what printf prints.
 TEST(NmeaText, NumberConversionsMatchPrintf)

@@ -1,0 +1,80 @@
+#include "accuracy_percentiles.h"
+
+#include "point_history.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+double NearestRankPercentile(double *values, int32_t count, int percent)
+{
+    if (count <= 0)
+        return 0;
+    // The rank in integers: 95 % of 20 is rank 19 exactly, which 0.95 * 20
+    // in floating point would round up to 20.
+    const int64_t rank = (int64_t(percent) * count + 99) / 100;
+    const int64_t index = std::clamp<int64_t>(rank, 1, count) - 1;
+    std::nth_element(values, values + index, values + count);
+    return values[index];
+}
+
+bool AccuracyPercentiles::Reserve(int32_t capacity)
+{
+    if (capacity <= capacity_)
+        return true;
+    std::unique_ptr<double[]> horizontal(new (std::nothrow) double[size_t(capacity)]);
+    std::unique_ptr<double[]> vertical(new (std::nothrow) double[size_t(capacity)]);
+    if (!horizontal || !vertical)
+        return false;
+    horizontal_ = std::move(horizontal);
+    vertical_ = std::move(vertical);
+    capacity_ = capacity;
+    return true;
+}
+
+template <typename Point>
+bool AccuracyPercentiles::MeasurePoints(const Point *points, int32_t count, const GeodeticPoint &centre,
+                                        PercentileFigures &figures)
+{
+    count = std::max(count, 0);
+    if (!Reserve(count))
+        return false;
+    double horizontalSquares = 0;
+    double verticalSquares = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const LocalOffset offset = LocalOffsetFrom(centre, {points[i].latitude, points[i].longitude, points[i].height});
+        const double squared = offset.north * offset.north + offset.east * offset.east;
+        horizontal_[i] = std::sqrt(squared);
+        vertical_[i] = std::fabs(offset.up);
+        horizontalSquares += squared;
+        verticalSquares += offset.up * offset.up;
+    }
+    PercentileFigures f;
+    f.count = count;
+    if (count > 0) {
+        f.rmsHorizontal = std::sqrt(horizontalSquares / count);
+        f.drms2 = 2 * f.rmsHorizontal;
+        f.rmsVertical = std::sqrt(verticalSquares / count);
+        f.cep50 = NearestRankPercentile(horizontal_.get(), count, 50);
+        f.cep95 = NearestRankPercentile(horizontal_.get(), count, 95);
+        f.vertical95 = NearestRankPercentile(vertical_.get(), count, 95);
+    }
+    figures = f;
+    return true;
+}
+
+bool AccuracyPercentiles::Measure(const GeodeticPoint *positions, int32_t count, const GeodeticPoint &centre,
+                                  PercentileFigures &figures)
+{
+    return MeasurePoints(positions, count, centre, figures);
+}
+
+// The order of the points does not matter, so the filled slots are read as
+// they lie: 0 up to the next index, or all of them once the ring has wrapped.
+bool AccuracyPercentiles::Measure(const PointHistory &history, const GeodeticPoint &centre,
+                                  PercentileFigures &figures)
+{
+    const int32_t filled = history.Wrapped() ? history.Capacity() : history.NextIndex();
+    return MeasurePoints(filled > 0 ? &history.At(0) : static_cast<const HistoryPoint *>(nullptr), filled, centre,
+                         figures);
+}

@@ -1,0 +1,42 @@
+#include "track_point.h"
+
+namespace {
+
+TrackFix FixOf(const Solution &s)
+{
+    if (s.differential)
+        return TrackFix::Differential;
+    if (s.fix == FixKind::Pps)
+        return TrackFix::Pps;
+    if (s.dimension == FixDimension::Two || (s.dimension == FixDimension::Unknown && s.fix == FixKind::TwoD))
+        return TrackFix::TwoD;
+    if (s.dimension == FixDimension::Three || (s.dimension == FixDimension::Unknown && s.fix == FixKind::ThreeD))
+        return TrackFix::ThreeD;
+    return TrackFix::Unknown;
+}
+
+} // namespace
+
+const char *TrackFixName(TrackFix fix)
+{
+    constexpr const char *names[] = {"", "2d", "3d", "dgps", "pps"};
+    return names[size_t(fix)];
+}
+
+TrackPoint TrackPointOf(const Solution &s)
+{
+    TrackPoint p;
+    p.latitude = s.latitude;
+    p.longitude = s.longitude;
+    p.height = s.height;
+    p.heightGiven = s.heightGiven;
+    p.timeGiven = s.time.utcTimeKnown && s.time.utcDateKnown;
+    p.utcMs = UtcMilliseconds(s.time);
+    p.fix = FixOf(s);
+    p.hdop = s.hdop;
+    p.vdop = s.vdop;
+    p.hdopGiven = s.hdopGiven;
+    p.vdopGiven = s.vdopGiven;
+    p.satellites = s.usedGps + s.usedGlonass + s.usedGalileo;
+    return p;
+}

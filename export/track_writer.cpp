@@ -1,0 +1,87 @@
+#include "track_writer.h"
+
+#include "track_formats.h"
+
+#include <cerrno>
+#include <cmath>
+#include <numbers>
+
+const char *TrackExtension(TrackFormat format)
+{
+    constexpr const char *extensions[] = {"gpx", "kml", "csv"};
+    return extensions[size_t(format)];
+}
+
+bool TrackWriter::Open(const char *path, TrackFormat format, std::string_view name)
+{
+    Close();
+    failed_ = false;
+    error_ = 0;
+    count_ = 0;
+    format_ = format;
+    file_ = std::fopen(path, "wb");
+    if (!file_) {
+        error_ = errno;
+        return false;
+    }
+    text_.Clear();
+    switch (format_) {
+    case TrackFormat::Gpx: GpxHead(text_, name); break;
+    case TrackFormat::Kml: KmlHead(text_, name); break;
+    case TrackFormat::Csv: CsvHead(text_); break;
+    }
+    Write();
+    return true;
+}
+
+bool TrackWriter::Add(const TrackPoint &point)
+{
+    constexpr double pi = std::numbers::pi;
+    if (!file_ || !(std::fabs(point.latitude) <= pi / 2) || !(std::fabs(point.longitude) <= pi))
+        return false;
+    TrackPoint p = point;
+    p.heightGiven = p.heightGiven && std::isfinite(p.height);
+    p.hdopGiven = p.hdopGiven && std::isfinite(p.hdop);
+    p.vdopGiven = p.vdopGiven && std::isfinite(p.vdop);
+    text_.Clear();
+    switch (format_) {
+    case TrackFormat::Gpx: GpxPoint(text_, p); break;
+    case TrackFormat::Kml: KmlPoint(text_, p, count_ == 0); break;
+    case TrackFormat::Csv: CsvPoint(text_, p); break;
+    }
+    Write();
+    last_ = p;
+    ++count_;
+    return true;
+}
+
+bool TrackWriter::Close()
+{
+    if (!file_)
+        return true;
+    text_.Clear();
+    switch (format_) {
+    case TrackFormat::Gpx: GpxTail(text_); break;
+    case TrackFormat::Kml: KmlTail(text_, count_ > 0 ? &last_ : nullptr); break;
+    case TrackFormat::Csv: break;
+    }
+    Write();
+    if (std::fclose(file_) != 0)
+        Fail();
+    file_ = nullptr;
+    return !failed_;
+}
+
+void TrackWriter::Write()
+{
+    const std::string_view text = text_.view();
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        Fail();
+}
+
+void TrackWriter::Fail()
+{
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
+}

@@ -1,0 +1,150 @@
+#include "convert_options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string_view>
+
+namespace {
+
+// A whole argument as a finite decimal number.
+bool ReadNumber(const std::string &text, double &value)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    char *end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(value);
+}
+
+// "LAT,LON,H": degrees, degrees, metres.
+bool ReadReference(const std::string &text, GeodeticPoint &point)
+{
+    const size_t first = text.find(',');
+    const size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+    if (second == std::string::npos)
+        return false;
+    double latitude, longitude, height;
+    if (!ReadNumber(text.substr(0, first), latitude) ||
+        !ReadNumber(text.substr(first + 1, second - first - 1), longitude) ||
+        !ReadNumber(text.substr(second + 1), height) || std::fabs(latitude) > 90 || std::fabs(longitude) > 180)
+        return false;
+    constexpr double radians = std::numbers::pi / 180;
+    point = {latitude * radians, longitude * radians, height};
+    return true;
+}
+
+bool ReadProtocol(const std::string &name, Protocol &protocol)
+{
+    if (name == "nmea")
+        protocol = Protocol::Nmea;
+    else if (name == "binr")
+        protocol = Protocol::Binr;
+    else if (name == "binr2")
+        protocol = Protocol::Binr2;
+    else
+        return false;
+    return true;
+}
+
+bool ReadTrackFormat(const std::string &name, TrackFormat &format)
+{
+    for (TrackFormat f : {TrackFormat::Gpx, TrackFormat::Kml, TrackFormat::Csv}) {
+        if (name == TrackExtension(f)) {
+            format = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOptions &o)
+{
+    bool optionsEnded = false;
+    std::string filterName; // of the last option that only --stats and --to use
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-') {
+            o.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return "";
+        }
+        if (arg == "--dump") {
+            o.dump = true;
+            continue;
+        }
+        if (arg == "--stats") {
+            o.stats = true;
+            continue;
+        }
+        if (arg == "--json") {
+            o.json = true;
+            continue;
+        }
+        if (arg == "--diff" || arg == "--3d") {
+            (arg == "--diff" ? o.filters.differentialOnly : o.filters.threeDOnly) = true;
+            filterName = arg;
+            continue;
+        }
+
+        // Options with a value, as "--name VALUE" or "--name=VALUE".
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        if (name != "--protocol" && name != "--to" && name != "--ref" && name != "--max-hdop" &&
+            name != "--max-vdop")
+            return "unknown option '" + arg + "' (try --help)";
+        std::string value;
+        if (equals != std::string::npos)
+            value = arg.substr(equals + 1);
+        else if (i + 1 < argc)
+            value = argv[++i];
+        else
+            return "option " + name + " needs a value";
+
+        if (name == "--protocol") {
+            if (!ReadProtocol(value, o.protocol))
+                return "unknown protocol '" + value + "': use binr, binr2 or nmea";
+            o.protocolGiven = true;
+        } else if (name == "--to") {
+            if (!ReadTrackFormat(value, o.track))
+                return "unknown track format '" + value + "': use gpx, kml or csv";
+            o.trackGiven = true;
+        } else if (name == "--ref") {
+            if (!ReadReference(value, o.reference))
+                return "--ref takes LAT,LON,H in degrees, degrees and metres, not '" + value + "'";
+            o.referenceGiven = true;
+        } else {
+            double limit;
+            if (!ReadNumber(value, limit) || limit < 0)
+                return name + " takes a dilution of 0 or more (0: no limit), not '" + value + "'";
+            (name == "--max-hdop" ? o.filters.maxHdop : o.filters.maxVdop) = float(limit);
+            filterName = name;
+        }
+    }
+
+    if (!o.protocolGiven)
+        return "--protocol binr|binr2|nmea is required (try --help)";
+    if (o.dump && (o.stats || o.trackGiven))
+        return "--dump cannot go with --stats or --to";
+    if (!filterName.empty() && !o.stats && !o.trackGiven)
+        return filterName + " goes with --stats or --to";
+    if (o.json && !o.stats)
+        return "--json goes with --stats";
+    if (o.referenceGiven && !o.stats)
+        return "--ref goes with --stats";
+    if (o.files.empty())
+        return "no FILE given (try --help)";
+    // An NMEA recording is its own NMEA file: without a report, it is dumped.
+    if (o.protocol == Protocol::Nmea && !o.stats && !o.trackGiven)
+        o.dump = true;
+    return "";
+}

@@ -1,0 +1,104 @@
+#include "stats_row.h"
+
+#include <cmath>
+#include <numbers>
+
+bool MakeStatsRow(const std::string &file, const AccuracyTracker &tracker, const AcceptedPositions &positions,
+                  const std::optional<GeodeticPoint> &reference, AccuracyPercentiles &percentiles, StatsRow &row)
+{
+    row = StatsRow{};
+    row.file = file;
+    row.all = tracker.All();
+    row.accepted = tracker.Accepted();
+    if (row.accepted == 0)
+        return true;
+    const PositionFigures &mean = tracker.Figures();
+    const GeodeticPoint centre = reference.value_or(GeodeticPoint{mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
+    if (!percentiles.Measure(positions.Data(), positions.Count(), centre, row.percentiles))
+        return false;
+    constexpr double degrees = 180 / std::numbers::pi;
+    row.latitude = mean.meanLatitude * degrees;
+    row.longitude = mean.meanLongitude * degrees;
+    row.height = mean.meanHeight;
+    row.rms2d = reference ? row.percentiles.rmsHorizontal : mean.rms2D;
+    row.rmsh = reference ? row.percentiles.rmsVertical : mean.rmsH;
+    return true;
+}
+
+namespace {
+
+// The columns of both forms, in order, by their JSON keys.
+constexpr const char *kKeys[] = {"file",   "all",   "accepted", "availability", "lat",   "lon", "height",
+                                 "rms2d",  "rmsh",  "cep50",    "cep95",        "drms2", "v95"};
+
+// A figure, or the text for none: "-" in the table, null in JSON.
+void PrintNumber(FILE *out, bool given, double value, int decimals, const char *none)
+{
+    if (given && std::isfinite(value))
+        std::fprintf(out, "%.*f", decimals, value);
+    else
+        std::fputs(none, out);
+}
+
+// The numbers after the counts, each preceded by its separator (and key).
+void PrintFigures(FILE *out, const StatsRow &row, bool json)
+{
+    const PercentileFigures &p = row.percentiles;
+    const struct {
+        double value;
+        int decimals;
+    } figures[] = {
+        {100.0 * row.accepted / (row.all > 0 ? row.all : 1), 2},
+        {row.latitude, 9}, {row.longitude, 9}, {row.height, 3},
+        {row.rms2d, 3}, {row.rmsh, 3}, {p.cep50, 3}, {p.cep95, 3}, {p.drms2, 3}, {p.vertical95, 3},
+    };
+    for (size_t i = 0; i < std::size(figures); ++i) {
+        const bool given = i == 0 ? row.all > 0 : row.accepted > 0;
+        if (json)
+            std::fprintf(out, ",\"%s\":", kKeys[3 + i]);
+        else
+            std::fputc('\t', out);
+        PrintNumber(out, given, figures[i].value, figures[i].decimals, json ? "null" : "-");
+    }
+}
+
+// A JSON string of a file name: quotes, backslashes and control characters
+// escaped; other bytes as they are (names are UTF-8 on the systems this runs on).
+void PrintJsonString(FILE *out, const std::string &text)
+{
+    std::fputc('"', out);
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            std::fprintf(out, "\\%c", c);
+        else if (static_cast<unsigned char>(c) < 0x20)
+            std::fprintf(out, "\\u%04x", unsigned(c));
+        else
+            std::fputc(c, out);
+    }
+    std::fputc('"', out);
+}
+
+} // namespace
+
+void PrintStatsHeader(FILE *out)
+{
+    for (size_t i = 0; i < std::size(kKeys); ++i)
+        std::fprintf(out, "%s%s", i ? "\t" : "", kKeys[i]);
+    std::fputc('\n', out);
+}
+
+void PrintStatsRow(FILE *out, const StatsRow &row)
+{
+    std::fprintf(out, "%s\t%d\t%d", row.file.c_str(), row.all, row.accepted);
+    PrintFigures(out, row, false);
+    std::fputc('\n', out);
+}
+
+void PrintStatsJson(FILE *out, const StatsRow &row)
+{
+    std::fputs("{\"file\":", out);
+    PrintJsonString(out, row.file);
+    std::fprintf(out, ",\"all\":%d,\"accepted\":%d", row.all, row.accepted);
+    PrintFigures(out, row, true);
+    std::fputs("}\n", out);
+}
