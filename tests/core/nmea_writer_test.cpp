@@ -328,8 +328,8 @@ std::string Printed(const char *format, ...)
 }
 
 // The time field is the time of week split in long double arithmetic, each
-// part truncated: checked near whole seconds, minutes and days, where a
-// truncation one off would show.
+// part truncated, a second that rounds to 60 carried: checked near whole
+// seconds, minutes and days, where a truncation one off would show.
 TEST(NmeaSentences, BinrTimeIsTheLongDoubleSplit)
 {
     std::mt19937_64 random(5);
@@ -343,14 +343,21 @@ TEST(NmeaSentences, BinrTimeIsTheLongDoubleSplit)
     for (const long double ms : times) {
         long double s = ms * 0.001L + 0.0005L;
         s -= 86400.0L * (int)(s / 86400);
-        const int h = (int)(s / 3600);
+        int h = (int)(s / 3600);
         s -= 3600.0L * h;
-        const int m = (int)(s / 60);
+        int m = (int)(s / 60);
         s -= 60.0L * m;
+        // A second that prints as 60 is the next minute's first.
+        std::string second = Printed("%06.3f", double(s));
+        if (second == "60.000") {
+            second = "00.000";
+            h = (h + (m + 1) / 60) % 24;
+            m = (m + 1) % 60;
+        }
         BinrPvtVector pvt = SamplePvt();
         pvt.SetTimeOfWeekMs(ms);
         const std::string gga = OneBody([&](NmeaText &t) { FormatBinrGga(t, pvt, SampleDop()); });
-        ASSERT_EQ(Field(gga, 1), Printed("%02d%02d%06.3f", h, m, double(s))) << (double)ms;
+        ASSERT_EQ(Field(gga, 1), Printed("%02d%02d", h, m) + second) << (double)ms;
     }
 }
 
