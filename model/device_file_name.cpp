@@ -25,8 +25,11 @@ QString DeviceFileName(const QString &deviceText, const QString &portEntry, cons
         word = "receiver";
     // The port's number: the entry's name from its fourth character, "USB0"
     // of "ttyUSB0"; of a device path, the name of the device it leads to,
-    // "ACM0" of a link to /dev/ttyACM0, "7" of /dev/pts/7.
+    // "ACM0" of a link to /dev/ttyACM0, "7" of /dev/pts/7; of a network
+    // address, its port number.
     QString port = portEntry.section(' ', 0, 0);
+    if (port.startsWith("tcp://"))
+        return word + "_c" + SafeWord(port.section(':', -1)) + extension; // the network port's number
     if (port.startsWith('/')) {
         const QString device = QFileInfo(port).canonicalFilePath();
         port = QFileInfo(device.isEmpty() ? port : device).fileName();

@@ -40,6 +40,12 @@ QString PortFailureText(const QString &name, PortResult result, const QString &d
     }
     case PortResult::NotSerial:
         return name + " is not a serial port";
+    case PortResult::Refused:
+        return name + " refused the connection";
+    case PortResult::UnknownHost:
+        return name + " cannot be reached";
+    case PortResult::TimedOut:
+        return name + " does not answer";
     case PortResult::InvalidName:
         return "Port name " + name + " not accepted";
     default:

@@ -109,6 +109,14 @@ public:
 
     // Intents.
     void Synchronize();
+    // Searches, and once the receiver is found records as Record does; a
+    // recording the watchdog stops resumes as ever.
+    void SynchronizeAndRecord();
+    // Closes the record file (and its side file) between two chunks and
+    // records on into the next free numbered name: no byte is lost or
+    // written twice across the cut. Only while recording; false when the
+    // next file could not be made (the recording then stops as on a write failure).
+    bool CutRecordFile();
     void Play();
     void FastPlay();
     void Pause();
@@ -188,6 +196,9 @@ private:
     void EndPlayback();
 
     // Recording.
+    // Creates the record file under the first free numbered name and opens
+    // its side file; 0, or the errno value of the failed creation.
+    int OpenRecordFiles();
     void ConfigureReceiverForRecording();
     void RecordChunk(const uint8_t *bytes, int32_t length);
     void StopRecording(StopCause cause);
@@ -195,6 +206,7 @@ private:
 
     // Search.
     void StartSearch();
+    void SearchFailed();
     void PortBaudSwitch();
     void ConnectionSucceeded();
     void SendProtocolChange(Protocol to);

@@ -20,9 +20,7 @@ QString RecordFailureText(int error) { return DiskFull(error) ? "Disk is full" :
 
 } // namespace
 
-// The port opens first: without a receiver no file is made. The record
-// file is the first free numbered name; with a side file, its name must be
-// free as well (it can be that of an earlier NMEA recording).
+// The port opens first: without a receiver no file is made.
 void Recorder::Record()
 {
     if (mode_ != RecorderMode::Stop)
@@ -37,6 +35,30 @@ void Recorder::Record()
         SetStatus(PortFailureText(PortName(), link_.LastResult()));
         return;
     }
+    streamNote_.clear();
+    if (const int error = OpenRecordFiles(); error != 0) {
+        link_.ClosePort();
+        SetStatus(RecordFailureText(error));
+        return;
+    }
+    ResetCounters();
+    SetStatus("Wait...");
+    silentTicks_ = 0;
+    decoders_.Reset();
+    state_.Reset();
+    emit StreamStarting();
+    SetMode(RecorderMode::Record);
+    emit ControlAvailable(true);
+    ConfigureReceiverForRecording();
+}
+
+// The record file is the first free numbered name; with a side file, its
+// name must be free as well (it can be that of an earlier NMEA recording).
+// The side file takes every message of the recording, the receiver's
+// answers to the configuration included. A recording named like its own
+// side file gets none: the two would be written into one file.
+int Recorder::OpenRecordFiles()
+{
     const bool sideFile = Driver().sideFile;
     const std::string name = FreeRecordFileName(QFile::encodeName(fileName_).toStdString(),
                                                 [sideFile](const std::string &candidate) {
@@ -46,31 +68,34 @@ void Recorder::Record()
     // Absolute, so that the reopening finds the same file whatever happens
     // to the current directory meanwhile.
     const QString path = QDir::current().absoluteFilePath(QFile::decodeName(name.c_str()));
-    if (const int error = recordFile_.Create(QFile::encodeName(path).toStdString()); error != 0) {
-        link_.ClosePort();
-        SetStatus(RecordFailureText(error));
-        return;
-    }
+    if (const int error = recordFile_.Create(QFile::encodeName(path).toStdString()); error != 0)
+        return error;
     SetFileName(QFile::decodeName(name.c_str()), fileChosen_);
-    ResetCounters();
-    SetStatus("Wait...");
-    silentTicks_ = 0;
-    decoders_.Reset();
-    state_.Reset();
-    streamNote_.clear();
-    emit StreamStarting();
-    // The side file takes every message of the recording, the receiver's
-    // answers to the configuration included. A recording named like its
-    // own side file gets none: the two would be written into one file.
     if (sideFile) {
         if (SideFileNameOf(name) == name)
             streamNote_ = "No side file: its name is the recording's";
         else
             OpenSideFile(SideFileName());
     }
-    SetMode(RecorderMode::Record);
-    emit ControlAvailable(true);
-    ConfigureReceiverForRecording();
+    return 0;
+}
+
+// Called between two chunks, so the cut falls between two reads; a message
+// that spans it goes to the new side file, where it ends.
+bool Recorder::CutRecordFile()
+{
+    if (mode_ != RecorderMode::Record || stoppingRecording_)
+        return false;
+    CloseSideFile();
+    recordFile_.Close();
+    int error = recordFile_.Error();
+    if (error == 0)
+        error = OpenRecordFiles();
+    if (error == 0)
+        return true;
+    SetStatus(RecordFailureText(error));
+    Stop(StopCause::RecordFailure);
+    return false;
 }
 
 // Asks the receiver for the messages the windows and the side file use,

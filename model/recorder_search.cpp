@@ -23,6 +23,16 @@ void Recorder::Synchronize()
     StartSearch();
 }
 
+// The search that records as soon as the receiver is found, as after a silence.
+void Recorder::SynchronizeAndRecord()
+{
+    if (mode_ != RecorderMode::Stop)
+        return;
+    FinishPortWork();
+    resumeRecording_ = true;
+    StartSearch();
+}
+
 void Recorder::StartSearch()
 {
     const int baud = SelectedBaud();
@@ -43,23 +53,30 @@ void Recorder::StartSearch()
     emit ErrorsCounted(0);
     decoders_.Reset();
     SetMode(RecorderMode::Sync);
-    Send(Driver().baudRequest(uint32_t(baud)));
+    // On a network connection the rate is the far side's: the receiver is
+    // never told to change it, only asked for its version.
+    Send(link_.HasLineRate() ? Driver().baudRequest(uint32_t(baud)) : Driver().versionRequest());
 }
 
 void Recorder::SearchTick()
 {
     if (mode_ != RecorderMode::Sync)
         return;
+    if (!link_.HasLineRate()) {
+        // As many ticks as the rates would take, all at the far side's rate.
+        if (++baudSearchStep_ >= LastStep)
+            SearchFailed();
+        else
+            Send(Driver().versionRequest());
+        return;
+    }
     if (baudSearchStep_ == LastStep) {
         Send(Driver().versionRequest());
         return;
     }
     ++baudSearchStep_;
     if (baudSearchStep_ == LastStep) {
-        resumeRecording_ = false;
-        SetDevice("unknown");
-        SetStatus("Connection failed");
-        Stop(StopCause::SearchFailed);
+        SearchFailed();
         return;
     }
     const uint32_t *rates = Driver().searchRates; // of steps 1 to 9
@@ -74,6 +91,14 @@ void Recorder::SearchTick()
     Send(Driver().baudRequest(uint32_t(SelectedBaud())));
 }
 
+void Recorder::SearchFailed()
+{
+    resumeRecording_ = false;
+    SetDevice("unknown");
+    SetStatus("Connection failed");
+    Stop(StopCause::SearchFailed);
+}
+
 // The binary receiver took the selected rate: the port follows it, and the
 // next ticks ask for the version.
 void Recorder::PortBaudSwitch()
@@ -86,7 +111,7 @@ void Recorder::ConnectionSucceeded()
 {
     synchroTimer_.stop();
     const ReceiverDriver &driver = Driver();
-    if (!driver.searchSetsReceiverRate && baudSearchStep_ != 0) {
+    if (!driver.searchSetsReceiverRate && baudSearchStep_ != 0 && link_.HasLineRate()) {
         const int found = int(driver.searchRates[baudSearchStep_ - 1]);
         baudText_ = QString::number(found);
         emit BaudFound(found);

@@ -101,6 +101,8 @@ bool SerialLink::OpenPort(const QString &name, int baud, Parity parity, Protocol
                 return false;
         }
         result = port_.OpenPortPath(simulator_->SlavePath(), uint32_t(baud), parity, session);
+    } else if (name.startsWith(TcpAddressPrefix)) {
+        result = tcp_.Open(name.toUtf8().constData(), session);
     } else if (name.startsWith('/')) {
         result = port_.OpenTypedPath(QFile::encodeName(name).constData(), uint32_t(baud), parity, session);
     } else {
@@ -134,16 +136,25 @@ void SerialLink::ClosePort()
         session_.reset();
     }
     port_.ClosePort();
+    tcp_.Close();
 }
 
-bool SerialLink::SetPortBaud(int baud) { return baud > 0 && port_.SetPortBaud(uint32_t(baud)) == PortResult::Ok; }
+bool SerialLink::SetPortBaud(int baud)
+{
+    if (tcp_.IsOpen())
+        return true;
+    return baud > 0 && port_.SetPortBaud(uint32_t(baud)) == PortResult::Ok;
+}
 
-bool SerialLink::IsOpen() const { return port_.IsOpen(); }
+bool SerialLink::IsOpen() const { return port_.IsOpen() || tcp_.IsOpen(); }
 
 void SerialLink::WritePort(const uint8_t *bytes, size_t count)
 {
     size_t written = 0;
-    port_.WritePort(bytes, count, &written);
+    if (tcp_.IsOpen())
+        tcp_.Write(bytes, count, &written);
+    else
+        port_.WritePort(bytes, count, &written);
 }
 
 void SerialLink::DeliverPending()

@@ -11,6 +11,7 @@
 #include "command_framing.h"
 #include "recorder_types.h"
 #include "serial_port.h"
+#include "tcp_port.h"
 #include "simulator_options.h"
 
 #include <QObject>
@@ -41,15 +42,18 @@ public:
     void SetReceiver(std::function<void(const uint8_t *, int32_t)> onData, std::function<void()> onLineError);
 
     // Opens the named port ("ttyUSB0", a device path such as "/dev/pts/7",
-    // or SIM for the simulated receiver, started speaking `simulatorProtocol`
-    // the first time) with the program's line settings and starts a reader.
-    // An open port is closed first.
+    // a network address "tcp://HOST:PORT", or SIM for the simulated receiver,
+    // started speaking `simulatorProtocol` the first time) with the program's
+    // line settings and starts a reader. An open port is closed first.
     bool OpenPort(const QString &name, int baud, Parity parity, Protocol simulatorProtocol = Protocol::Nmea);
     void ClosePort();
     // Why the last OpenPort failed.
     PortResult LastResult() const { return lastResult_; }
+    // On a network connection there is no rate to set: it always succeeds.
     bool SetPortBaud(int baud);
     bool IsOpen() const;
+    // Whether the open port has a line rate of its own (not a network connection).
+    bool HasLineRate() const { return !tcp_.IsOpen(); }
     // Delivers now what the open port's reader has posted so far; nothing
     // when called from inside a delivery.
     void DeliverPending();
@@ -67,6 +71,7 @@ private:
     std::function<void(const uint8_t *, int32_t)> onData_;
     std::function<void()> onLineError_;
     SerialPort port_;
+    TcpPort tcp_;
     std::shared_ptr<PortSession> session_;
     uint64_t sessionCount_ = 0;
     PortResult lastResult_ = PortResult::Ok;

@@ -62,6 +62,8 @@ const char *PortResultName(PortResult result)
     case PortResult::Lost: return "Lost";
     case PortResult::TimedOut: return "TimedOut";
     case PortResult::Failed: return "Failed";
+    case PortResult::Refused: return "Refused";
+    case PortResult::UnknownHost: return "UnknownHost";
     }
     return "?";
 }

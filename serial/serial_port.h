@@ -29,6 +29,8 @@ enum class PortResult : int32_t {
     Lost,            // the device went away (unplugged, hung up)
     TimedOut,
     Failed,
+    Refused,         // a network address where nothing takes the connection
+    UnknownHost,     // a network address that does not resolve or cannot be reached
 };
 
 // The one place where an errno value becomes a result.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -89,9 +90,9 @@ void ReceiverSimulator::Send(ByteStream &message)
 {
     if (fault_ != SimFault::None && ++messageCount_ % faultEvery_ == 0)
         DamageMessage(protocol_, fault_, message, random_);
-    if (message.empty() || hungUp_)
+    if (message.empty() || hungUp_ || SilentAt(Clock::now()))
         return;
-    const uint32_t programRate = pty_.SlaveSpeeds().input;
+    const uint32_t programRate = LineSpeeds().input;
     if (programRate == baud_) {
         Enqueue(message);
     } else {
@@ -115,12 +116,14 @@ void ReceiverSimulator::Flush()
 {
     while (outputSize_ > 0) {
         const size_t contiguous = std::min(outputSize_, OutputCapacity - outputHead_);
-        const long n = pty_.Write(output_.data() + outputHead_, contiguous);
+        const long n = LineWrite(output_.data() + outputHead_, contiguous);
         if (n <= 0) {
             if (n == -EIO)
                 HangUp();
             return;
         }
+        if (sentFile_)
+            std::fwrite(output_.data() + outputHead_, 1, size_t(n), sentFile_);
         if (keepSent_) {
             const uint8_t *written = output_.data() + outputHead_;
             const size_t room = SentCapacity - std::min(SentCapacity, sent_.size());

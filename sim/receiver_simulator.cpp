@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -29,15 +30,28 @@ ReceiverSimulator::~ReceiverSimulator() { Close(); }
 int ReceiverSimulator::Open()
 {
     std::lock_guard lock(mutex_);
-    if (pty_.IsOpen())
+    if (LineOpen())
         return -EBUSY;
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0)
         return -errno;
-    if (const int result = pty_.Open(); result != 0) {
+    int result = UsesTcp() ? tcp_.Open(uint16_t(options_.tcpPort)) : pty_.Open();
+    if (result == 0 && !options_.sentPath.empty()) {
+        sentFile_ = std::fopen(options_.sentPath.c_str(), "wbe");
+        if (!sentFile_) {
+            result = -errno;
+            tcp_.Close();
+            pty_.Close();
+        }
+    }
+    if (result != 0) {
         ::close(wake_[0]);
         ::close(wake_[1]);
         wake_[0] = wake_[1] = -1;
         return result;
+    }
+    if (options_.silenceAtS > 0 && options_.silenceForS > 0) {
+        silenceStart_ = Clock::now() + std::chrono::microseconds(std::llround(options_.silenceAtS * 1e6));
+        silenceEnd_ = silenceStart_ + std::chrono::microseconds(std::llround(options_.silenceForS * 1e6));
     }
     startUnixMs_ = options_.startUnixMs ? options_.startUnixMs : GnssTime::NowUnixMs() / 1000 * 1000;
     hungUp_ = true; // until the program opens the slave side
@@ -50,6 +64,10 @@ void ReceiverSimulator::Close()
     Stop();
     std::lock_guard lock(mutex_);
     pty_.Close();
+    tcp_.Close();
+    if (sentFile_)
+        std::fclose(sentFile_);
+    sentFile_ = nullptr;
     for (int &fd : wake_) {
         if (fd >= 0)
             ::close(fd);
@@ -64,7 +82,7 @@ int ReceiverSimulator::Start()
         return -EALREADY;
     {
         std::lock_guard lock(mutex_);
-        if (!pty_.IsOpen())
+        if (!LineOpen())
             return -EBADF;
     }
     stopRequested_ = false;
@@ -104,10 +122,14 @@ void ReceiverSimulator::Wake()
 int ReceiverSimulator::Poll(int timeoutMs)
 {
     std::unique_lock lock(mutex_);
-    if (!pty_.IsOpen())
+    if (!LineOpen())
         return -EBADF;
     int handled = 0;
     Clock::time_point now = Clock::now();
+    if (UsesTcp() && !hungUp_ && SilentAt(now)) {
+        HangUp();
+        ++handled;
+    }
     if (now >= nextEpoch_) {
         RunEpoch();
         ScheduleNextEpoch(now);
@@ -123,7 +145,8 @@ int ReceiverSimulator::Poll(int timeoutMs)
     if (handled > 0)
         wait = 0;
 
-    pollfd fds[2] = {{wake_[0], POLLIN, 0}, {pty_.Fd(), short(POLLIN | (outputSize_ ? POLLOUT : 0)), 0}};
+    pollfd fds[2] = {{wake_[0], POLLIN, 0},
+                     {UsesTcp() ? tcp_.Fd() : pty_.Fd(), short(POLLIN | (outputSize_ ? POLLOUT : 0)), 0}};
     const nfds_t count = hungUp_ ? 1 : 2;
     lock.unlock();
     const int ready = ::poll(fds, count, wait);
@@ -131,7 +154,7 @@ int ReceiverSimulator::Poll(int timeoutMs)
     lock.lock();
     if (ready < 0 && pollError != EINTR)
         return -pollError;
-    if (!pty_.IsOpen())
+    if (!LineOpen())
         return handled;
 
     if (fds[0].revents & POLLIN) {
@@ -139,7 +162,12 @@ int ReceiverSimulator::Poll(int timeoutMs)
         while (::read(wake_[0], drain, sizeof drain) > 0) {
         }
     }
-    if (hungUp_) {
+    if (hungUp_ && UsesTcp()) {
+        if (!SilentAt(Clock::now()) && tcp_.Accept()) {
+            hungUp_ = false;
+            ++handled;
+        }
+    } else if (hungUp_) {
         pollfd probe = {pty_.Fd(), POLLIN, 0};
         if (::poll(&probe, 1, 0) >= 0) {
             if (!(probe.revents & POLLHUP)) {
@@ -177,6 +205,7 @@ int ReceiverSimulator::Poll(int timeoutMs)
 void ReceiverSimulator::HangUp()
 {
     hungUp_ = true;
+    tcp_.Drop();
     outputSize_ = 0;
     outputHead_ = 0;
     binrReader_.Reset();
@@ -188,7 +217,7 @@ void ReceiverSimulator::ReadProgram()
 {
     uint8_t buffer[ReadChunk];
     for (int round = 0; round < 16; ++round) {
-        const long n = pty_.Read(buffer, sizeof buffer);
+        const long n = LineRead(buffer, sizeof buffer);
         if (n > 0) {
             HandleInput(buffer, size_t(n));
             continue;
@@ -204,7 +233,7 @@ void ReceiverSimulator::HandleInput(const uint8_t *bytes, size_t count)
     const size_t kept = std::min(count, ReceivedCapacity - std::min(ReceivedCapacity, received_.size()));
     received_.insert(received_.end(), bytes, bytes + kept);
 
-    const uint32_t programRate = pty_.SlaveSpeeds().output;
+    const uint32_t programRate = LineSpeeds().output;
     for (size_t i = 0; i < count; ++i) {
         if (programRate != baud_) {
             // Characters at another rate arrive as noise that no frame survives.
@@ -247,6 +276,21 @@ void ReceiverSimulator::LogCommand(const ReceivedCommand &command)
         commandHead_ = (commandHead_ + 1) % CommandLogCapacity;
 }
 
+PtyMaster::Speeds ReceiverSimulator::LineSpeeds() const
+{
+    return UsesTcp() ? PtyMaster::Speeds{baud_, baud_} : pty_.SlaveSpeeds();
+}
+
+long ReceiverSimulator::LineRead(uint8_t *buffer, size_t capacity)
+{
+    return UsesTcp() ? tcp_.Read(buffer, capacity) : pty_.Read(buffer, capacity);
+}
+
+long ReceiverSimulator::LineWrite(const uint8_t *bytes, size_t count)
+{
+    return UsesTcp() ? tcp_.Write(bytes, count) : pty_.Write(bytes, count);
+}
+
 SimProtocol ReceiverSimulator::Protocol() const
 {
     std::lock_guard lock(mutex_);
@@ -274,13 +318,13 @@ uint64_t ReceiverSimulator::EpochCount() const
 uint32_t ReceiverSimulator::ProgramBaud() const
 {
     std::lock_guard lock(mutex_);
-    return pty_.SlaveSpeeds().output;
+    return LineSpeeds().output;
 }
 
 bool ReceiverSimulator::ProgramConnected() const
 {
     std::lock_guard lock(mutex_);
-    return pty_.IsOpen() && !hungUp_;
+    return LineOpen() && !hungUp_;
 }
 
 void ReceiverSimulator::SetFault(SimFault fault, uint32_t every)

@@ -1,6 +1,7 @@
 #pragma once
-// A GNSS receiver on the master side of a pseudo-terminal. The program opens
-// the slave side (SlavePath) as its serial port and finds a receiver there
+// A GNSS receiver on the master side of a pseudo-terminal, or on a TCP port
+// of this machine. The program opens the slave side (SlavePath) as its serial
+// port, or connects to the address, and finds a receiver there
 // that speaks NMEA, BINR or BINR2 at a line rate of its own, answers the
 // connection search, changes protocol and rate when told, and once asked for
 // them sends its messages every epoch from a scripted trajectory.
@@ -19,11 +20,13 @@
 #include "scenario.h"
 #include "sim_epoch.h"
 #include "simulator_options.h"
+#include "tcp_server_line.h"
 
 #include <atomic>
 #include <bitset>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -43,12 +46,15 @@ public:
     ReceiverSimulator(const ReceiverSimulator &) = delete;
     ReceiverSimulator &operator=(const ReceiverSimulator &) = delete;
 
-    // Opens the pseudo-terminal; 0, or -errno.
+    // Opens the pseudo-terminal, or starts listening, and the file of sent
+    // bytes; 0, or -errno.
     int Open();
-    // Stops the thread, if any, and closes the pseudo-terminal.
+    // Stops the thread, if any, closes the pseudo-terminal or the socket and
+    // the file of sent bytes.
     void Close();
-    // The device the program opens; empty before Open.
-    const char *SlavePath() const { return pty_.SlavePath(); }
+    // The device the program opens, or the address it connects to
+    // ("tcp://127.0.0.1:PORT"); empty before Open.
+    const char *SlavePath() const { return UsesTcp() ? tcp_.Address() : pty_.SlavePath(); }
 
     // Handles what is due (the program's bytes, pending output, the epoch),
     // waiting at most timeoutMs (0: not at all, negative: until something
@@ -96,6 +102,14 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    bool UsesTcp() const { return options_.tcpPort >= 0; }
+    bool LineOpen() const { return UsesTcp() ? tcp_.IsOpen() : pty_.IsOpen(); }
+    // The program's line rates; on a network line always the receiver's own.
+    PtyMaster::Speeds LineSpeeds() const;
+    long LineRead(uint8_t *buffer, size_t capacity);
+    long LineWrite(const uint8_t *bytes, size_t count);
+    bool SilentAt(Clock::time_point now) const { return now >= silenceStart_ && now < silenceEnd_; }
+
     void Run();
     void Wake();
     void ScheduleNextEpoch(Clock::time_point now);
@@ -121,6 +135,10 @@ private:
 
     SimulatorOptions options_;
     PtyMaster pty_;
+    TcpServerLine tcp_;
+    FILE *sentFile_ = nullptr;
+    Clock::time_point silenceStart_ = Clock::time_point::max();
+    Clock::time_point silenceEnd_ = Clock::time_point::max();
     int wake_[2] = {-1, -1};
 
     mutable std::mutex mutex_;

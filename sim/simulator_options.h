@@ -49,6 +49,17 @@ struct SimulatorOptions {
 
     int64_t startUnixMs = 0; // UTC of the first epoch; 0 takes the clock's whole second at Open
 
+    // Where the receiver is reached: -1 a pseudo-terminal, else a TCP port on
+    // 127.0.0.1 (0: a free one).
+    int32_t tcpPort = -1;
+    // A file that gets every byte sent, in order, as it goes out; empty: none.
+    std::string sentPath;
+    // The receiver goes quiet for silenceForS seconds, silenceAtS seconds
+    // after Open: it sends nothing, and a network client is dropped (and no
+    // new one taken) until the silence ends. 0: never.
+    double silenceAtS = 0;
+    double silenceForS = 0;
+
     // Names the receiver gives: the first word becomes the program's device word.
     std::string deviceName = "SIM-1"; // at most 5 characters reach the BINR2 reply
     std::string versionMajor = "1";

@@ -1,6 +1,6 @@
-// talvenor-sim: a simulated GNSS receiver on a pseudo-terminal. Prints the
-// device to open as the first line of its output and runs until SIGINT or
-// SIGTERM.
+// talvenor-sim: a simulated GNSS receiver on a pseudo-terminal or a TCP
+// port. Prints the device or address to open as the first line of its
+// output and runs until SIGINT or SIGTERM.
 
 #include "receiver_simulator.h"
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -20,6 +21,7 @@ void Usage(FILE *out)
                  "\n"
                  "Starts a simulated receiver on a new pseudo-terminal and prints the device\n"
                  "to open (the slave side) as the first line; runs until interrupted.\n"
+                 "With --tcp it serves on 127.0.0.1 instead and prints tcp://127.0.0.1:PORT.\n"
                  "\n"
                  "  --protocol P     nmea, binr or binr2 (default nmea)\n"
                  "  --baud N         the receiver's line rate (default 115200)\n"
@@ -32,6 +34,10 @@ void Usage(FILE *out)
                  "                   the point the receiver circles (height above the geoid)\n"
                  "  --radius M       radius of the circle, 0 to stand still (default 10)\n"
                  "  --device NAME    the name in the version replies (default SIM-1)\n"
+                 "  --tcp PORT       serve on 127.0.0.1:PORT, one client at a time (0: a free port)\n"
+                 "  --sent FILE      write every byte sent, in order, to FILE\n"
+                 "  --silence AT,FOR go quiet for FOR seconds, AT seconds after the start\n"
+                 "                   (a network client is dropped meanwhile)\n"
                  "  --verbose        print each command understood on standard error\n"
                  "  --help           this text\n");
 }
@@ -42,6 +48,16 @@ bool ParseNumber(const char *text, double &value)
     errno = 0;
     value = std::strtod(text, &end);
     return errno == 0 && end != text && *end == '\0';
+}
+
+// "AT,FOR": two positive numbers of seconds.
+bool ParseSilence(const char *text, double &at, double &length)
+{
+    const char *comma = std::strchr(text, ',');
+    if (!comma)
+        return false;
+    const std::string first(text, comma);
+    return ParseNumber(first.c_str(), at) && ParseNumber(comma + 1, length) && at > 0 && length > 0;
 }
 
 void PrintCommand(const ReceivedCommand &command)
@@ -113,6 +129,15 @@ int main(int argc, char **argv)
         } else if (!std::strcmp(arg, "--device")) {
             needsValue(value && *value && !std::strchr(value, ' '));
             options.deviceName = value;
+        } else if (!std::strcmp(arg, "--tcp")) {
+            needsValue(value && ParseNumber(value, number) && number >= 0 && number <= 65535 &&
+                       number == double(int(number)));
+            options.tcpPort = int32_t(number);
+        } else if (!std::strcmp(arg, "--sent")) {
+            needsValue(value && *value);
+            options.sentPath = value;
+        } else if (!std::strcmp(arg, "--silence")) {
+            needsValue(value && ParseSilence(value, options.silenceAtS, options.silenceForS));
         } else if (!std::strcmp(arg, "--verbose")) {
             verbose = true;
         } else {
@@ -133,7 +158,11 @@ int main(int argc, char **argv)
     ReceiverSimulator receiver(options);
     receiver.SetFault(fault, faultEvery);
     if (const int result = receiver.Open(); result != 0) {
-        std::fprintf(stderr, "talvenor-sim: cannot open a pseudo-terminal: %s\n", std::strerror(-result));
+        std::fprintf(stderr, "talvenor-sim: cannot open %s: %s\n",
+                     options.tcpPort >= 0          ? "the TCP port"
+                     : options.sentPath.empty()    ? "a pseudo-terminal"
+                                                   : "a pseudo-terminal or the file of sent bytes",
+                     std::strerror(-result));
         return 1;
     }
     std::printf("%s\n", receiver.SlavePath());

@@ -241,6 +241,9 @@ TEST(DeviceFileName, NeverLeavesTheCurrentFolder)
         // Typed device paths give the number of the device they name.
         {"RX-7", "/dev/pts/7", "RX-7_c7.dat"},
         {"RX-7", "/no/such/folder/ttyACM3", "RX-7_cACM3.dat"},
+        // A network address gives its port: the name keeps a single dot.
+        {"RX-7", "tcp://192.168.1.20:5017", "RX-7_c5017.dat"},
+        {"RX-7", "tcp://[::1]:2000", "RX-7_c2000.dat"},
     };
     for (const NameCase &c : cases) {
         const QString name = DeviceFileName(c.device, c.port, ".dat");

@@ -1,0 +1,28 @@
+#pragma once
+// The command line of talvenor-record.
+
+#include "receiver_protocol.h"
+
+#include <cstdint>
+#include <string>
+
+struct RecordOptions {
+    bool help = false;
+    bool version = false;
+    std::string port;             // "ttyUSB0", "/dev/ttyACM0", "tcp://HOST:PORT"
+    Protocol protocol = Protocol::Nmea;
+    uint32_t baud = 115200;       // where the search starts
+    std::string dir;              // "" : the current folder
+    std::string name;             // "" : the protocol's default, or the receiver's for the binary ones
+    int64_t rotateBytes = 0;      // 0: no rotation by size
+    int64_t rotateMs = 0;         // 0: no rotation by time
+    bool rawData = false;
+    bool quiet = false;
+};
+
+// One megabyte of --rotate-size.
+constexpr int64_t RotateSizeUnit = 1000000;
+
+// Reads the arguments; returns the one-line message for the user when they
+// are not a valid command, "" otherwise.
+std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions &options);

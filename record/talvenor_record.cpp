@@ -1,0 +1,135 @@
+// talvenor-record: records a receiver without a screen, with the program's
+// own recorder: the same search, configuration, watchdog, file naming and
+// side files. Runs until SIGINT or SIGTERM.
+
+#include "decoders.h"
+#include "record_options.h"
+#include "recorder.h"
+#include "unattended_recording.h"
+#include "version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+void Usage(FILE *out)
+{
+    std::fprintf(out,
+                 "Usage: talvenor-record --port DEVICE --protocol nmea|binr|binr2 [options]\n"
+                 "\n"
+                 "Finds the receiver on DEVICE, configures it and records everything it sends\n"
+                 "into numbered files that never overwrite anything, as the program's Record\n"
+                 "does (binary protocols get the NMEA side file). After three silent seconds\n"
+                 "the file is closed, the receiver is searched for again and the recording goes\n"
+                 "on in the next file. Runs until SIGINT or SIGTERM, which stop the receiver's\n"
+                 "messages and close the files.\n"
+                 "\n"
+                 "  --port DEVICE       a port of the list (ttyUSB0), a device path (/dev/ttyACM0,\n"
+                 "                      /dev/serial/by-id/..., a pseudo-terminal) or tcp://HOST:PORT\n"
+                 "  --protocol P        nmea, binr or binr2\n"
+                 "  --baud N            the rate the search starts at (default 115200); not used\n"
+                 "                      over tcp://, where the rate is the far side's\n"
+                 "  --dir DIR           the folder of the recordings (default: the current one)\n"
+                 "  --name NAME         the record file's name (default: rgfile with the\n"
+                 "                      protocol's extension, or for binr and binr2 the name the\n"
+                 "                      receiver's version reply gives)\n"
+                 "  --rotate-size MB    go on in the next file after MB megabytes (of 1000000\n"
+                 "                      bytes; fractions allowed)\n"
+                 "  --rotate-minutes M  go on in the next file after M minutes\n"
+                 "  --raw-data          binr, binr2: ask for raw measurements too\n"
+                 "  --quiet             no status line every 10 seconds, no status messages\n"
+                 "  --help              this text\n"
+                 "  --version           the version\n"
+                 "\n"
+                 "Exit status: 0 after SIGINT or SIGTERM, 2 for a bad argument or a port that\n"
+                 "cannot be opened, 3 when no receiver answers.\n");
+}
+
+// The signal handler only writes the signal's number into this pipe; the
+// event loop reads it.
+int signalPipe[2] = {-1, -1};
+
+void OnStopSignal(int signal)
+{
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t n = write(signalPipe[1], &number, 1);
+}
+
+bool CatchStopSignals()
+{
+    if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        return false;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    std::signal(SIGPIPE, SIG_IGN);
+    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    RecordOptions options;
+    if (const std::string error = ParseRecordOptions(argc, argv, options); !error.empty()) {
+        std::fprintf(stderr, "talvenor-record: %s\n", error.c_str());
+        return UnattendedRecording::BadArgument;
+    }
+    if (options.help) {
+        Usage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("talvenor-record %s\n", ReadVersionText());
+        return 0;
+    }
+
+    QCoreApplication app(argc, argv);
+    if (!options.dir.empty()) {
+        const QString dir = QFile::decodeName(options.dir.c_str());
+        if (!QDir::setCurrent(dir)) {
+            std::fprintf(stderr, "talvenor-record: folder %s cannot be entered\n", options.dir.c_str());
+            return UnattendedRecording::BadArgument;
+        }
+    }
+    if (!QFileInfo(QDir::currentPath()).isWritable()) {
+        std::fprintf(stderr, "talvenor-record: cannot write in %s\n", QDir::currentPath().toLocal8Bit().constData());
+        return UnattendedRecording::BadArgument;
+    }
+    if (!CatchStopSignals()) {
+        std::perror("talvenor-record: signals");
+        return 1;
+    }
+
+    Decoders decoders;
+    Recorder recorder(decoders);
+    const ReceiverDriver &driver = DriverOf(options.protocol);
+    recorder.AdoptRecording(driver.defaultRecordFile, options.protocol);
+    if (!options.name.empty())
+        recorder.SetFileName(QFile::decodeName(options.name.c_str()), true);
+    recorder.SetPortEntry(QFile::decodeName(options.port.c_str()));
+    recorder.SetBaudText(QString::number(options.baud));
+    recorder.SetRawData(options.rawData);
+
+    UnattendedRecording recording(recorder, options);
+    QSocketNotifier stopSignals(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopSignals, &QSocketNotifier::activated, &recording, [&recording] {
+        unsigned char number = 0;
+        while (read(signalPipe[0], &number, 1) > 0)
+            recording.RequestStop();
+    });
+    QObject::connect(&recording, &UnattendedRecording::Finished, &app, [](int status) { QCoreApplication::exit(status); });
+    if (!recording.Start())
+        return UnattendedRecording::BadArgument;
+    return app.exec();
+}

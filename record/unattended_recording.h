@@ -1,0 +1,61 @@
+#pragma once
+// talvenor-record's use of the recorder: search, then record until told to
+// stop; the watchdog's restarts are the recorder's own. Adds what a
+// recording without a screen needs: files cut by size or time, a status
+// line every StatusIntervalMs, another search when the recorder has given
+// up after a recording (a receiver unplugged, a network bridge away), and
+// the exit status.
+
+#include "record_options.h"
+#include "recorder.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class UnattendedRecording : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int StatusIntervalMs = 10000;
+    static constexpr int IdleCheckMs = 1000;
+    // Idle checks before the search runs again after the recorder gave up.
+    static constexpr int RetryAfterIdleChecks = 5;
+
+    enum ExitStatus { Success = 0, BadArgument = 2, ReceiverNotFound = 3 };
+
+    UnattendedRecording(Recorder &recorder, const RecordOptions &options);
+
+    // Starts the search; false (the reason printed) when the port does not open.
+    bool Start();
+    // Ends as Stop does: the receiver is told to stop, what it still sends
+    // is recorded, the files are closed. A second request ends at once.
+    void RequestStop();
+
+signals:
+    void Finished(int exitStatus);
+
+private:
+    void OnModeChanged(RecorderMode mode);
+    void OnStatusChanged(const QString &text);
+    void OnBytesCounted(qint64 bytes);
+    void OnChunkHandled();
+    void CheckIdle();
+    void PrintStatusLine();
+    void Say(const QString &text) const;
+
+    Recorder &recorder_;
+    const RecordOptions options_;
+    QTimer statusTimer_;
+    QTimer idleTimer_;
+    QTimer rotateTimer_;
+    QElapsedTimer rateClock_;
+
+    bool recordedOnce_ = false;
+    bool stopRequested_ = false;
+    int idleChecks_ = 0;
+    qint64 lastCount_ = 0;       // the recorder's counter, which starts afresh with each recording
+    int64_t totalBytes_ = 0;
+    int64_t fileBytes_ = 0;
+    int64_t bytesAtLastLine_ = 0;
+    int64_t epochs_ = 0;
+};
