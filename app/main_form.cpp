@@ -156,11 +156,12 @@ void TMainForm::BuildControls()
     PortComboBox->setFont(ToolkitFont());
     PortComboBox->addItems({"NONE", SerialLink::SimulatorEntry}); // the system's ports on drop-down
     PortComboBox->view()->setMinimumWidth(140);
-    // A device path can be typed too ("/dev/pts/7", "/dev/serial/by-id/...").
+    // A device path or a network address can be typed too ("/dev/pts/7",
+    // "/dev/serial/by-id/...", "tcp://192.168.1.20:5017").
     PortComboBox->setEditable(true);
     PortComboBox->setInsertPolicy(QComboBox::NoInsert);
     PortComboBox->lineEdit()->setFont(ToolkitFont());
-    PortComboBox->setToolTip("Port, or a typed device path");
+    PortComboBox->setToolTip("Port, a typed device path or tcp://HOST:PORT");
     connect(PortComboBox, &DropDownComboBox::DropDown, this, [this] { PortComboBoxDropDown(); });
     // Choosing a port this user may not open says what to do.
     connect(PortComboBox, &QComboBox::activated, this, [this] {
@@ -392,8 +393,8 @@ void TMainForm::PortComboBoxDropDown()
         if (entries[i].section(' ', 0, 0) == chosen)
             index = i;
     PortComboBox->setCurrentIndex(index);
-    if (index == 0 && chosen.startsWith('/'))
-        PortComboBox->setEditText(chosen); // a typed path stays
+    if (index == 0 && (chosen.startsWith('/') || chosen.startsWith(TcpAddressPrefix)))
+        PortComboBox->setEditText(chosen); // a typed path or address stays
     RecordButton->setEnabled(true);
 }
 

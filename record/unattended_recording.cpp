@@ -20,7 +20,11 @@ UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions
             rotateTimer_.start();
     });
     rotateTimer_.setInterval(int(options_.rotateMs));
-    connect(&rotateTimer_, &QTimer::timeout, this, [this] { recorder_.CutRecordFile(); });
+    // A file that has taken nothing yet (the receiver is quiet) is kept: no empty files.
+    connect(&rotateTimer_, &QTimer::timeout, this, [this] {
+        if (fileBytes_ > 0)
+            recorder_.CutRecordFile();
+    });
     connect(&statusTimer_, &QTimer::timeout, this, &UnattendedRecording::PrintStatusLine);
     connect(&idleTimer_, &QTimer::timeout, this, &UnattendedRecording::CheckIdle);
 }

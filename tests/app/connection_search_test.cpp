@@ -12,6 +12,7 @@
 #include "program_fixture.h"
 #include "receiver_simulator.h"
 #include "serial_link.h"
+#include "tcp_server_line.h"
 
 namespace {
 
@@ -96,6 +97,61 @@ INSTANTIATE_TEST_SUITE_P(Protocols, SearchFindsReceiver,
                                          ProtocolCase{"Binr2", Protocol::Binr2, ".b2"}),
                          [](const testing::TestParamInfo<ProtocolCase> &info) { return info.param.name; });
 
+// A receiver behind a network address typed into the port field: its rate
+// is the far side's, so whatever rate is selected it is found at once, and
+// it is never told to change its rate.
+class SearchOverNetwork : public ConnectionSearch, public testing::WithParamInterface<ProtocolCase> {};
+
+TEST_P(SearchOverNetwork, FindsTheReceiverWithoutTouchingItsRate)
+{
+    const ProtocolCase &c = GetParam();
+    TMainForm &main = StartWithSimulator(c.protocol, 115200, "115200");
+    SimulatorOptions options;
+    options.protocol = SimProtocol(c.protocol);
+    options.baud = 38400;
+    options.epochRateHz = 10;
+    options.tcpPort = 0;
+    ReceiverSimulator remote(options);
+    ASSERT_EQ(remote.Open(), 0);
+    ASSERT_EQ(remote.Start(), 0);
+    const QString address = remote.SlavePath();
+    main.PortComboBox->setEditText(address);
+    Search();
+    EXPECT_EQ(main.InfoLabel->text(), "Connection Ok");
+    EXPECT_EQ(ticks, 0) << "no rate is tried";
+    EXPECT_FALSE(Rec().Link().IsOpen());
+    EXPECT_EQ(remote.Baud(), 38400u) << "the receiver keeps its rate";
+    EXPECT_EQ(main.BaudComboBox->currentText(), "115200") << "no rate is found on a network connection";
+    if (c.protocol != Protocol::Nmea) {
+        EXPECT_EQ(main.FileLabel->text(),
+                  main.DeviceLabel->text().section(' ', 0, 0) + "_c" + address.section(':', -1) + c.extension);
+    }
+    main.PortComboBoxDropDown();
+    EXPECT_EQ(main.PortComboBox->currentText(), address) << "a typed address stays when the list is read again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, SearchOverNetwork,
+                         testing::Values(ProtocolCase{"Nmea", Protocol::Nmea, ".nme"},
+                                         ProtocolCase{"Binr", Protocol::Binr, ".dat"},
+                                         ProtocolCase{"Binr2", Protocol::Binr2, ".b2"}),
+                         [](const testing::TestParamInfo<ProtocolCase> &info) { return info.param.name; });
+
+TEST_F(ConnectionSearch, NetworkAddressWhereNothingListensSaysSo)
+{
+    TMainForm &main = Start();
+    TcpServerLine closed;
+    ASSERT_EQ(closed.Open(0), 0);
+    const QString address = closed.Address();
+    closed.Close();
+    main.PortComboBox->setEditText(address);
+    main.SynchroButtonClick(main.SynchroButton);
+    EXPECT_EQ(main.InfoLabel->text(), address + " refused the connection");
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    main.PortComboBox->setEditText("tcp://no-port-given");
+    main.SynchroButtonClick(main.SynchroButton);
+    EXPECT_EQ(main.InfoLabel->text(), "Port name tcp://no-port-given not accepted");
+}
+
 TEST_F(ConnectionSearch, BinrRequestsAreTheFramesTheReceiverExpects)
 {
     TMainForm &main = StartWithSimulator(Protocol::Binr, 115200, "115200");
@@ -159,6 +215,9 @@ TEST(PortFailureText, SaysWhatTheUserCanDo)
         {"null", PortResult::NotSerial, "null is not a serial port"},
         {"a/b", PortResult::InvalidName, "Port name a/b not accepted"},
         {"ttyUSB0", PortResult::Unsupported, "Port ttyUSB0 does not open"},
+        {"tcp://10.0.0.7:5017", PortResult::Refused, "tcp://10.0.0.7:5017 refused the connection"},
+        {"tcp://gnss.invalid:5017", PortResult::UnknownHost, "tcp://gnss.invalid:5017 cannot be reached"},
+        {"tcp://10.0.0.7:5017", PortResult::TimedOut, "tcp://10.0.0.7:5017 does not answer"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PortFailureText(c.name, c.result).toStdString(), c.text) << c.name;
