@@ -7,6 +7,7 @@ TALVENOR_PACKAGES=(
   libasound2-dev
   qt6-base-dev fonts-dejavu-core
   gpsbabel
+  desktop-file-utils dpkg-dev file groff-base
 )
 
 ensure_packages() {

@@ -39,7 +39,8 @@ void Usage(FILE *out)
                  "  --silence AT,FOR go quiet for FOR seconds, AT seconds after the start\n"
                  "                   (a network client is dropped meanwhile)\n"
                  "  --verbose        print each command understood on standard error\n"
-                 "  --help           this text\n");
+                 "  --help           this text\n"
+                 "  --version        the program's version\n");
 }
 
 bool ParseNumber(const char *text, double &value)
@@ -94,6 +95,9 @@ int main(int argc, char **argv)
         };
         if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             Usage(stdout);
+            return 0;
+        } else if (!std::strcmp(arg, "--version")) {
+            std::printf("talvenor-sim %s\n", TALVENOR_VERSION);
             return 0;
         } else if (!std::strcmp(arg, "--protocol")) {
             needsValue(value && ParseProtocol(value, options.protocol));
