@@ -1,4 +1,5 @@
 #include "device_file_name.h"
+#include "tcp_port.h"
 
 #include <QFileInfo>
 
@@ -28,7 +29,7 @@ QString DeviceFileName(const QString &deviceText, const QString &portEntry, cons
     // "ACM0" of a link to /dev/ttyACM0, "7" of /dev/pts/7; of a network
     // address, its port number.
     QString port = portEntry.section(' ', 0, 0);
-    if (port.startsWith("tcp://"))
+    if (port.startsWith(TcpAddressPrefix))
         return word + "_c" + SafeWord(port.section(':', -1)) + extension; // the network port's number
     if (port.startsWith('/')) {
         const QString device = QFileInfo(port).canonicalFilePath();
