@@ -33,7 +33,8 @@ bool UnattendedRecording::Start()
 {
     recorder_.SynchronizeAndRecord();
     if (recorder_.Mode() != RecorderMode::Sync) {
-        std::fprintf(stderr, "talvenor-record: %s\n", recorder_.StatusText().toLocal8Bit().constData());
+        if (options_.quiet) // otherwise the status line has said it
+            std::fprintf(stderr, "talvenor-record: %s\n", recorder_.StatusText().toLocal8Bit().constData());
         return false;
     }
     rateClock_.start();

@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "--rotate-size takes megabytes above 0"},
         ExitCase{"UnknownOption", {"--port", "ttyUSB0", "--protocol", "nmea", "--loud"}, "", 2,
                  "unknown option '--loud'"},
-        ExitCase{"NotASerialPort", {"--port", "PORT", "--protocol", "binr"}, "/dev/null", 2,
+        ExitCase{"NotASerialPort", {"--port", "PORT", "--protocol", "binr", "--quiet"}, "/dev/null", 2,
                  "/dev/null is not a serial port"},
         ExitCase{"NothingListens", {"--port", "PORT", "--protocol", "binr"}, "closed", 2, "refused the connection"},
         ExitCase{"ReceiverNeverAnswers", {"--port", "PORT", "--protocol", "binr", "--quiet"}, "silent", 3,
