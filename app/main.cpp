@@ -1,5 +1,6 @@
 #include "main_form.h"
 #include "program.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -61,7 +62,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (argc > 1 && !std::strcmp(argv[1], "--version")) {
-        std::printf("talvenor %s\n", TALVENOR_VERSION);
+        std::printf("talvenor %s\n", ReadVersionText());
         return 0;
     }
     TalvenorApplication app(argc, argv); // takes Qt's own options out of argv
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "talvenor: unknown option '%s' (try --help)\n", argv[1]);
         return 2;
     }
-    app.setApplicationVersion(TALVENOR_VERSION);
+    app.setApplicationVersion(ReadVersionText());
     app.setDesktopFileName("talvenor");
     app.setWindowIcon(QIcon::fromTheme("talvenor"));
     app.setQuitOnLastWindowClosed(false);
