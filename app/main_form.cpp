@@ -311,6 +311,15 @@ void TMainForm::ShowControlAvailable(bool available)
     ControlCheckBox->setEnabled(available);
 }
 
+// The profile and the signal-to-noise windows go under both columns: the
+// visual window and the main window with the three windows stacked under it.
+int TMainForm::LowerRowTop() const
+{
+    auto h = [](const QWidget *w) { return w->frameGeometry().height(); };
+    return std::max(h(windows_.VisualForm), frameGeometry().height() + h(windows_.PositionForm) +
+                                                h(windows_.StatisticForm) + h(windows_.SatellitesForm));
+}
+
 // Places and shows, or hides, the window that a view check box stands for,
 // keeping the left column stacked under the main window.
 void TMainForm::ShowWindowFor(QCheckBox *box)
@@ -362,14 +371,14 @@ void TMainForm::ShowWindowFor(QCheckBox *box)
     } else if (box == ProfileCheckBox) {
         shift(snr, (on ? 1 : -1) * h(profile));
         if (on) {
-            profile->move(L, T + h(windows_.VisualForm));
+            profile->move(L, T + LowerRowTop());
             profile->show();
         } else {
             profile->hide();
         }
     } else if (box == SNRCheckBox) {
         if (on) {
-            snr->move(L, T + h(windows_.VisualForm) + (ProfileCheckBox->isChecked() ? h(profile) : 0));
+            snr->move(L, T + LowerRowTop() + (ProfileCheckBox->isChecked() ? h(profile) : 0));
             snr->show();
         } else {
             snr->hide();

@@ -53,6 +53,7 @@ public:
     void HandleDroppedFile(const QString &path);
     void MoveGroup(int dx, int dy);
     void FitGroupOnScreen();
+    int LowerRowTop() const;
     // Minimises the main window and hides the others with it.
     void MinimizeGroup();
     void ShowTimerState(bool armed);

@@ -190,6 +190,7 @@ void TVisualForm::BuildPlotControls()
     ImagePopupMenu->addAction("Clear", this, [this] { ClearButtonClick(nullptr); });
     ImagePopupMenu->addAction("Copy", this, [this] { CopyButtonClick(nullptr); });
     ImagePopupMenu->addAction("Save report...", this, [this] { SaveReportItemClick(nullptr); });
+    ImagePopupMenu->addAction("Export track...", this, [this] { ExportTrackItemClick(nullptr); });
     ImagePopupMenu->addSeparator();
     ImagePopupMenu->addAction("Set Current", this, [this] { SetCurrentButtonClick(nullptr); });
     ImagePopupMenu->addAction("Set Statistic", this, [this] { SetStatisticButtonClick(nullptr); });

@@ -41,17 +41,18 @@ TEST_F(SettingsTest, WindowsFileLoadsWithItsCorrections)
     EXPECT_EQ(main.SoundLabel->text(), "sound on");
     EXPECT_EQ(Rec().Settings().maxPoints, 500);
 
-    // The six windows tiled round the main window at its stored place.
+    // The six windows tiled round the main window at its stored place; the
+    // profile and the bars under the taller of the two columns.
     const struct {
         QWidget *window;
         QPoint at;
     } expected[] = {
         {w.PositionForm, {100, 50 + 132}},
         {w.StatisticForm, {100, 50 + 132 + 60}},
-        {w.SatellitesForm, {100, 50 + 132 + 60 + 60}},
+        {w.SatellitesForm, {100, 50 + 132 + 60 + 84}},
         {w.VisualForm, {100 + 421, 50}},
-        {w.ProfileForm, {100, 50 + 323}},
-        {w.SNRForm, {100, 50 + 323 + 94}},
+        {w.ProfileForm, {100, 50 + 132 + 60 + 84 + 71}},
+        {w.SNRForm, {100, 50 + 132 + 60 + 84 + 71 + 94}},
     };
     for (const auto &e : expected) {
         EXPECT_TRUE(e.window->isVisible()) << e.window->metaObject()->className();
