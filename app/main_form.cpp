@@ -84,6 +84,7 @@ TMainForm::TMainForm(Windows &windows, Recorder &recorder)
     setAcceptDrops(true);
     OpenTone();
     TopPanelCaption->setText("TALVENOR " + QString::fromLatin1(ReadVersionText()));
+    actionBitmap_.SetPixelRatio(devicePixelRatioF());
     actionBitmap_.Resize(ActionImage->width(), ActionImage->height());
     ShowMode(recorder_.Mode());
     ShowSound(recorder_.SoundEnabled());
@@ -143,7 +144,7 @@ void TMainForm::BuildControls()
     TopPanelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     TitleImage = new QLabel(TopPanel);
     TitleImage->setGeometry(4, 4, 16, 16);
-    TitleImage->setPixmap(GlyphPixmap(Glyph::Title, QSize(16, 16)));
+    TitleImage->setPixmap(GlyphPixmap(Glyph::Title, QSize(16, 16), TitleImage->devicePixelRatioF()));
     TitleImage->setCursor(Qt::PointingHandCursor);
     MinimizeSpeedButton = MakeGlyphButton(TopPanel, Glyph::Minimize, "", QRect(381, 4, 17, 17));
     CloseSpeedButton = MakeGlyphButton(TopPanel, Glyph::Close, "", QRect(400, 4, 17, 17));
