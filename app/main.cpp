@@ -1,4 +1,5 @@
 #include "main_form.h"
+#include "platform_choice.h"
 #include "program.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    ApplyPlatformChoice();
     TalvenorApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     // A failure while the windows are made ends the program, but not silently.

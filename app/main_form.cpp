@@ -1,6 +1,7 @@
 #include "main_form.h"
 #include "button_glyphs.h"
 #include "ini_file.h"
+#include "platform_choice.h"
 #include "port_failure_text.h"
 #include "position_form.h"
 #include "profile_form.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 const QColor Lime(0, 255, 0), Aqua(0, 255, 255), Yellow(255, 255, 0), Fuchsia(255, 0, 255), Red(255, 0, 0);
@@ -257,6 +259,8 @@ void TMainForm::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
+    if (!PlatformPlacesWindows(QGuiApplication::platformName().toStdString()))
+        recorder_.ShowStatus(NotTiledNotice);
     HandleStartupArgument();
 }
 
@@ -442,14 +446,26 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == TopPanel) {
+        const QPoint pointer = event->isPointerEvent() ? static_cast<QMouseEvent *>(event)->globalPosition().toPoint()
+                                                        : QPoint();
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            // Where the program may not place windows, the compositor moves
+            // the main window alone.
+            if (!PlatformPlacesWindows(QGuiApplication::platformName().toStdString())) {
+                if (windowHandle())
+                    windowHandle()->startSystemMove();
+                return true;
+            }
             dragging_ = true;
-            dragStart_ = static_cast<QMouseEvent *>(event)->position().toPoint();
+            dragPointer_ = pointer;
             return true;
         case QEvent::MouseMove:
+            // Measured on the screen: a position in the panel is taken
+            // against wherever the window manager has the window so far.
             if (dragging_) {
-                const QPoint d = static_cast<QMouseEvent *>(event)->position().toPoint() - dragStart_;
+                const QPoint d = pointer - dragPointer_;
+                dragPointer_ = pointer;
                 MoveGroup(d.x(), d.y());
             }
             return true;
