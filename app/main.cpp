@@ -1,11 +1,14 @@
 #include "main_form.h"
 #include "platform_choice.h"
 #include "program.h"
+#include "version.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -35,10 +38,43 @@ private:
     }
 };
 
+namespace {
+
+void Usage(FILE *out)
+{
+    std::fprintf(out, "Usage: talvenor [FILE]\n"
+                      "\n"
+                      "Records a GNSS receiver's serial stream byte for byte, plays recordings\n"
+                      "back and shows the navigation solution in the program's windows.\n"
+                      "\n"
+                      "  FILE       a recording to choose at start (\".nme\", \".dat\", \".b2\"): its\n"
+                      "             folder becomes the current folder, an NMEA recording plays\n"
+                      "  --help     this text\n"
+                      "  --version  the program's version\n");
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Answered before a display is needed.
+    if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        Usage(stdout);
+        return 0;
+    }
+    if (argc > 1 && !std::strcmp(argv[1], "--version")) {
+        std::printf("talvenor %s\n", ReadVersionText());
+        return 0;
+    }
     ApplyPlatformChoice();
-    TalvenorApplication app(argc, argv);
+    TalvenorApplication app(argc, argv); // takes Qt's own options out of argv
+    if (argc > 1 && argv[1][0] == '-') {
+        std::fprintf(stderr, "talvenor: unknown option '%s' (try --help)\n", argv[1]);
+        return 2;
+    }
+    app.setApplicationVersion(ReadVersionText());
+    app.setDesktopFileName("talvenor");
+    app.setWindowIcon(QIcon::fromTheme("talvenor"));
     app.setQuitOnLastWindowClosed(false);
     // A failure while the windows are made ends the program, but not silently.
     std::unique_ptr<Program> program;

@@ -16,14 +16,18 @@
 #include "visual_form.h"
 
 #include <QAbstractItemView>
-#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 const QColor Lime(0, 255, 0), Aqua(0, 255, 255), Yellow(255, 255, 0), Fuchsia(255, 0, 255), Red(255, 0, 0);
@@ -437,6 +441,23 @@ void TMainForm::MoveGroup(int dx, int dy)
         w->move(w->x() + dx, w->y() + dy);
 }
 
+// A group without a place of its own starts at the designed place, moved
+// as little as makes it fit on the screen; one wider than the screen starts
+// at its left edge.
+void TMainForm::FitGroupOnScreen()
+{
+    QRect group;
+    for (QWidget *w : GroupWindows())
+        if (w->isVisible())
+            group |= w->frameGeometry();
+    const QRect screen = this->screen()->availableGeometry();
+    auto shift = [](int low, int high, int screenLow, int screenHigh) {
+        return std::max(screenLow - low, std::min(0, screenHigh - high));
+    };
+    MoveGroup(shift(group.left(), group.right(), screen.left(), screen.right()),
+              shift(group.top(), group.bottom(), screen.top(), screen.bottom()));
+}
+
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TitleImage && event->type() == QEvent::MouseButtonPress) {
@@ -513,7 +534,11 @@ void TMainForm::LoadSettings()
     settingsChosen_ = true;
     IniFile ini;
     ini.Load(path.toStdString());
-    move(ini.ReadInteger("Position", "Left", x()), ini.ReadInteger("Position", "Top", y()));
+    constexpr int NoPlace = INT_MIN;
+    const int left = ini.ReadInteger("Position", "Left", NoPlace), top = ini.ReadInteger("Position", "Top", NoPlace);
+    const bool placed = left != NoPlace && top != NoPlace;
+    if (placed)
+        move(left, top);
 
     const int baud = ini.ReadInteger("Port", "BaudComboBox", 0);
     BaudComboBox->setCurrentIndex(baud >= 0 && baud <= 8 ? baud : 0); // "custom" is never restored
@@ -542,6 +567,8 @@ void TMainForm::LoadSettings()
             box->setChecked(true);
             ShowWindowFor(box);
         }
+    if (!placed)
+        FitGroupOnScreen();
 }
 
 void TMainForm::SaveSettings()

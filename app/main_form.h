@@ -55,6 +55,7 @@ public:
     void HandleStartupArgument();
     void HandleDroppedFile(const QString &path);
     void MoveGroup(int dx, int dy);
+    void FitGroupOnScreen();
     // Minimises the main window and hides the others with it.
     void MinimizeGroup();
     void ShowTimerState(bool armed);

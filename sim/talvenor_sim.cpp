@@ -33,7 +33,8 @@ void Usage(FILE *out)
                  "  --radius M       radius of the circle, 0 to stand still (default 10)\n"
                  "  --device NAME    the name in the version replies (default SIM-1)\n"
                  "  --verbose        print each command understood on standard error\n"
-                 "  --help           this text\n");
+                 "  --help           this text\n"
+                 "  --version        the program's version\n");
 }
 
 bool ParseNumber(const char *text, double &value)
@@ -78,6 +79,9 @@ int main(int argc, char **argv)
         };
         if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             Usage(stdout);
+            return 0;
+        } else if (!std::strcmp(arg, "--version")) {
+            std::printf("talvenor-sim %s\n", TALVENOR_VERSION);
             return 0;
         } else if (!std::strcmp(arg, "--protocol")) {
             needsValue(value && ParseProtocol(value, options.protocol));

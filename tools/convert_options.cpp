@@ -78,6 +78,10 @@ std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOption
             o.help = true;
             return "";
         }
+        if (arg == "--version") {
+            o.version = true;
+            return "";
+        }
         if (arg == "--dump") {
             o.dump = true;
             continue;

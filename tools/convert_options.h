@@ -11,6 +11,7 @@
 
 struct ConvertOptions {
     bool help = false;
+    bool version = false;
     bool protocolGiven = false;
     Protocol protocol = Protocol::Nmea;
 

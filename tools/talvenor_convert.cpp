@@ -61,6 +61,7 @@ void Usage(FILE *out)
                  "  --3d             accept three-dimensional solutions only\n"
                  "                   (estimated, manual and simulated NMEA fixes are never accepted)\n"
                  "  --help           this text\n"
+                 "  --version        the program's version\n"
                  "\n"
                  "Exit status: 0 when every file was done, 2 when anything failed.\n",
                  program, program, program, program);
@@ -204,6 +205,10 @@ int main(int argc, char **argv)
     }
     if (options.help) {
         Usage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", program, TALVENOR_VERSION);
         return 0;
     }
     const bool report = options.stats || options.trackGiven;

@@ -1,0 +1,54 @@
+#!/bin/sh
+# Installs the build into a scratch prefix and checks what a user gets:
+# the three programs answer --help and --version, the desktop entry is
+# valid and names an icon that is installed, each program has a manual
+# page that reads without warnings; then the Debian package depends on
+# Debian's Qt and ALSA packages and holds the same files.
+# Usage: install_test.sh BUILD_DIR
+set -eu
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$scratch/usr" >/dev/null
+programs="talvenor talvenor-convert talvenor-sim"
+for program in $programs; do
+  [ -x "$scratch/usr/bin/$program" ] || fail "$program is not installed"
+  "$scratch/usr/bin/$program" --help >"$scratch/out" || fail "$program --help exits $?"
+  grep -qi "usage" "$scratch/out" || fail "$program --help prints no usage"
+  version=$("$scratch/usr/bin/$program" --version) || fail "$program --version exits $?"
+  echo "$version" | grep -Eq "^$program [0-9]+\.[0-9]+\.[0-9]+$" || fail "$program --version prints '$version'"
+  page="$scratch/usr/share/man/man1/$program.1"
+  [ -f "$page" ] || fail "no manual page for $program"
+  if command -v man >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$program.1: $warnings"
+  fi
+done
+
+entry="$scratch/usr/share/applications/talvenor.desktop"
+[ -f "$entry" ] || fail "no desktop entry"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+else
+  echo "desktop-file-validate missing: entry not validated"
+fi
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$scratch/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon $icon is not installed"
+
+if ! command -v dpkg-shlibdeps >/dev/null; then
+  echo "dpkg-shlibdeps missing: no package made"
+  exit 0
+fi
+(cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null) || fail "cpack -G DEB failed"
+deb=$(ls "$scratch"/package/talvenor_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libasound2 qt6-qpa-plugins; do
+  echo "$depends" | grep -Eq "(^|, )$package( |,|$)" || fail "the package does not depend on $package: $depends"
+done
+for file in /usr/bin/talvenor /usr/bin/talvenor-convert /usr/bin/talvenor-sim \
+            /usr/share/applications/talvenor.desktop /usr/share/man/man1/talvenor.1; do
+  dpkg-deb -c "$deb" | grep -q " \.$file$" || fail "the package lacks $file"
+done
+echo "installed and packaged: $depends"
