@@ -71,6 +71,9 @@ QString SizeText(int64_t bytes)
     return QString::asprintf("%.1f GB", double(bytes) / 1073741824.0);
 }
 
+// Under Wayland the compositor alone places the windows.
+bool GroupCanBeTiled() { return PlatformPlacesWindows(QGuiApplication::platformName().toStdString()); }
+
 QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 {
     auto *box = new QCheckBox(text, parent);
@@ -263,7 +266,7 @@ void TMainForm::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    if (!PlatformPlacesWindows(QGuiApplication::platformName().toStdString()))
+    if (!GroupCanBeTiled())
         recorder_.ShowStatus(NotTiledNotice);
     HandleStartupArgument();
 }
@@ -467,26 +470,25 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == TopPanel) {
-        const QPoint pointer = event->isPointerEvent() ? static_cast<QMouseEvent *>(event)->globalPosition().toPoint()
-                                                        : QPoint();
+        auto pointer = [event] { return static_cast<QMouseEvent *>(event)->globalPosition().toPoint(); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             // Where the program may not place windows, the compositor moves
             // the main window alone.
-            if (!PlatformPlacesWindows(QGuiApplication::platformName().toStdString())) {
+            if (!GroupCanBeTiled()) {
                 if (windowHandle())
                     windowHandle()->startSystemMove();
                 return true;
             }
             dragging_ = true;
-            dragPointer_ = pointer;
+            dragPointer_ = pointer();
             return true;
         case QEvent::MouseMove:
             // Measured on the screen: a position in the panel is taken
             // against wherever the window manager has the window so far.
             if (dragging_) {
-                const QPoint d = pointer - dragPointer_;
-                dragPointer_ = pointer;
+                const QPoint d = pointer() - dragPointer_;
+                dragPointer_ = pointer();
                 MoveGroup(d.x(), d.y());
             }
             return true;
