@@ -1,4 +1,5 @@
 #include "main_form.h"
+#include "platform_choice.h"
 #include "program.h"
 #include "version.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
         std::printf("talvenor %s\n", ReadVersionText());
         return 0;
     }
+    ApplyPlatformChoice();
     TalvenorApplication app(argc, argv); // takes Qt's own options out of argv
     if (argc > 1 && argv[1][0] == '-') {
         std::fprintf(stderr, "talvenor: unknown option '%s' (try --help)\n", argv[1]);

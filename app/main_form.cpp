@@ -1,6 +1,7 @@
 #include "main_form.h"
 #include "button_glyphs.h"
 #include "ini_file.h"
+#include "platform_choice.h"
 #include "port_failure_text.h"
 #include "position_form.h"
 #include "profile_form.h"
@@ -23,6 +24,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -69,6 +71,9 @@ QString SizeText(int64_t bytes)
     return QString::asprintf("%.1f GB", double(bytes) / 1073741824.0);
 }
 
+// Under Wayland the compositor alone places the windows.
+bool GroupCanBeTiled() { return PlatformPlacesWindows(QGuiApplication::platformName().toStdString()); }
+
 QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 {
     auto *box = new QCheckBox(text, parent);
@@ -88,6 +93,7 @@ TMainForm::TMainForm(Windows &windows, Recorder &recorder)
     setAcceptDrops(true);
     OpenTone();
     TopPanelCaption->setText("TALVENOR " + QString::fromLatin1(ReadVersionText()));
+    actionBitmap_.SetPixelRatio(devicePixelRatioF());
     actionBitmap_.Resize(ActionImage->width(), ActionImage->height());
     ShowMode(recorder_.Mode());
     ShowSound(recorder_.SoundEnabled());
@@ -147,7 +153,7 @@ void TMainForm::BuildControls()
     TopPanelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     TitleImage = new QLabel(TopPanel);
     TitleImage->setGeometry(4, 4, 16, 16);
-    TitleImage->setPixmap(GlyphPixmap(Glyph::Title, QSize(16, 16)));
+    TitleImage->setPixmap(GlyphPixmap(Glyph::Title, QSize(16, 16), TitleImage->devicePixelRatioF()));
     TitleImage->setCursor(Qt::PointingHandCursor);
     MinimizeSpeedButton = MakeGlyphButton(TopPanel, Glyph::Minimize, "", QRect(381, 4, 17, 17));
     CloseSpeedButton = MakeGlyphButton(TopPanel, Glyph::Close, "", QRect(400, 4, 17, 17));
@@ -260,6 +266,8 @@ void TMainForm::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
+    if (!GroupCanBeTiled())
+        recorder_.ShowStatus(NotTiledNotice);
     HandleStartupArgument();
 }
 
@@ -471,14 +479,25 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == TopPanel) {
+        auto pointer = [event] { return static_cast<QMouseEvent *>(event)->globalPosition().toPoint(); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            // Where the program may not place windows, the compositor moves
+            // the main window alone.
+            if (!GroupCanBeTiled()) {
+                if (windowHandle())
+                    windowHandle()->startSystemMove();
+                return true;
+            }
             dragging_ = true;
-            dragStart_ = static_cast<QMouseEvent *>(event)->position().toPoint();
+            dragPointer_ = pointer();
             return true;
         case QEvent::MouseMove:
+            // Measured on the screen: a position in the panel is taken
+            // against wherever the window manager has the window so far.
             if (dragging_) {
-                const QPoint d = static_cast<QMouseEvent *>(event)->position().toPoint() - dragStart_;
+                const QPoint d = pointer() - dragPointer_;
+                dragPointer_ = pointer();
                 MoveGroup(d.x(), d.y());
             }
             return true;

@@ -89,6 +89,7 @@ TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const A
     ColourSystemBoxes(false);
 
     for (OffscreenBitmap *picture : {&plotPicture_, &skyPicture_, &overlayPicture_}) {
+        picture->SetPixelRatio(devicePixelRatioF());
         picture->Resize(Image->width(), Image->height());
         picture->SetFont(ToolkitFont());
         picture->Fill(Qt::black);
