@@ -3,9 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QPixmap GlyphPixmap(Glyph glyph, QSize size)
+QPixmap GlyphPixmap(Glyph glyph, QSize size, qreal pixelRatio)
 {
-    QPixmap pixmap(size);
+    QPixmap pixmap(size * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -93,6 +94,6 @@ FlatSpeedButton *MakeGlyphButton(QWidget *parent, Glyph glyph, const QString &hi
 {
     auto *button = new FlatSpeedButton(hint, parent);
     button->setGeometry(geometry);
-    button->SetPicture(GlyphPixmap(glyph, geometry.size() - QSize(4, 4)));
+    button->SetPicture(GlyphPixmap(glyph, geometry.size() - QSize(4, 4), button->devicePixelRatioF()));
     return button;
 }

@@ -7,5 +7,6 @@
 
 enum class Glyph { Title, Minimize, Close, Synchro, Eject, Play, Rewind, Pause, Stop, Record, Clock, Sound };
 
-QPixmap GlyphPixmap(Glyph glyph, QSize size);
+// `size` in logical pixels, drawn at `pixelRatio` screen pixels to one.
+QPixmap GlyphPixmap(Glyph glyph, QSize size, qreal pixelRatio);
 FlatSpeedButton *MakeGlyphButton(QWidget *parent, Glyph glyph, const QString &hint, QRect geometry);

@@ -30,6 +30,7 @@ DisplayDispatch::DisplayDispatch(Recorder &recorder, Windows &windows)
             w.ProfileForm->AddPoint(belowReference);
     });
     connect(w.VisualForm, &TVisualForm::PlotCleared, w.ProfileForm, &TProfileForm::DrawGrid);
+    connect(w.VisualForm, &TVisualForm::ReferenceChanged, w.StatisticForm, &TStatisticForm::ReferenceMoved);
     connect(w.VisualForm, &TVisualForm::OptionsRequested, this, [&w](QPoint centre) {
         TOptionsForm *options = w.OptionsForm;
         options->move(centre.x() - options->width() / 2, centre.y() - options->height() / 2);

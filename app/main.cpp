@@ -1,5 +1,7 @@
 #include "main_form.h"
+#include "platform_choice.h"
 #include "program.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -61,15 +63,16 @@ int main(int argc, char **argv)
         return 0;
     }
     if (argc > 1 && !std::strcmp(argv[1], "--version")) {
-        std::printf("talvenor %s\n", TALVENOR_VERSION);
+        std::printf("talvenor %s\n", ReadVersionText());
         return 0;
     }
+    ApplyPlatformChoice();
     TalvenorApplication app(argc, argv); // takes Qt's own options out of argv
     if (argc > 1 && argv[1][0] == '-') {
         std::fprintf(stderr, "talvenor: unknown option '%s' (try --help)\n", argv[1]);
         return 2;
     }
-    app.setApplicationVersion(TALVENOR_VERSION);
+    app.setApplicationVersion(ReadVersionText());
     app.setDesktopFileName("talvenor");
     app.setWindowIcon(QIcon::fromTheme("talvenor"));
     app.setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
 #include "main_form.h"
 #include "button_glyphs.h"
 #include "ini_file.h"
+#include "platform_choice.h"
 #include "port_failure_text.h"
 #include "position_form.h"
 #include "profile_form.h"
@@ -15,13 +16,18 @@
 #include "visual_form.h"
 
 #include <QAbstractItemView>
-#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 const QColor Lime(0, 255, 0), Aqua(0, 255, 255), Yellow(255, 255, 0), Fuchsia(255, 0, 255), Red(255, 0, 0);
@@ -65,6 +71,9 @@ QString SizeText(int64_t bytes)
     return QString::asprintf("%.1f GB", double(bytes) / 1073741824.0);
 }
 
+// Under Wayland the compositor alone places the windows.
+bool GroupCanBeTiled() { return PlatformPlacesWindows(QGuiApplication::platformName().toStdString()); }
+
 QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 {
     auto *box = new QCheckBox(text, parent);
@@ -84,6 +93,7 @@ TMainForm::TMainForm(Windows &windows, Recorder &recorder)
     setAcceptDrops(true);
     OpenTone();
     TopPanelCaption->setText("TALVENOR " + QString::fromLatin1(ReadVersionText()));
+    actionBitmap_.SetPixelRatio(devicePixelRatioF());
     actionBitmap_.Resize(ActionImage->width(), ActionImage->height());
     ShowMode(recorder_.Mode());
     ShowSound(recorder_.SoundEnabled());
@@ -143,7 +153,7 @@ void TMainForm::BuildControls()
     TopPanelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     TitleImage = new QLabel(TopPanel);
     TitleImage->setGeometry(4, 4, 16, 16);
-    TitleImage->setPixmap(GlyphPixmap(Glyph::Title, QSize(16, 16)));
+    TitleImage->setPixmap(GlyphPixmap(Glyph::Title, QSize(16, 16), TitleImage->devicePixelRatioF()));
     TitleImage->setCursor(Qt::PointingHandCursor);
     MinimizeSpeedButton = MakeGlyphButton(TopPanel, Glyph::Minimize, "", QRect(381, 4, 17, 17));
     CloseSpeedButton = MakeGlyphButton(TopPanel, Glyph::Close, "", QRect(400, 4, 17, 17));
@@ -257,6 +267,8 @@ void TMainForm::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
+    if (!GroupCanBeTiled())
+        recorder_.ShowStatus(NotTiledNotice);
     HandleStartupArgument();
 }
 
@@ -306,6 +318,15 @@ void TMainForm::ShowControlAvailable(bool available)
         ShowWindowFor(ControlCheckBox);
     }
     ControlCheckBox->setEnabled(available);
+}
+
+// The profile and the signal-to-noise windows go under both columns: the
+// visual window and the main window with the three windows stacked under it.
+int TMainForm::LowerRowTop() const
+{
+    auto h = [](const QWidget *w) { return w->frameGeometry().height(); };
+    return std::max(h(windows_.VisualForm), frameGeometry().height() + h(windows_.PositionForm) +
+                                                h(windows_.StatisticForm) + h(windows_.SatellitesForm));
 }
 
 // Places and shows, or hides, the window that a view check box stands for,
@@ -359,14 +380,14 @@ void TMainForm::ShowWindowFor(QCheckBox *box)
     } else if (box == ProfileCheckBox) {
         shift(snr, (on ? 1 : -1) * h(profile));
         if (on) {
-            profile->move(L, T + h(windows_.VisualForm));
+            profile->move(L, T + LowerRowTop());
             profile->show();
         } else {
             profile->hide();
         }
     } else if (box == SNRCheckBox) {
         if (on) {
-            snr->move(L, T + h(windows_.VisualForm) + (ProfileCheckBox->isChecked() ? h(profile) : 0));
+            snr->move(L, T + LowerRowTop() + (ProfileCheckBox->isChecked() ? h(profile) : 0));
             snr->show();
         } else {
             snr->hide();
@@ -433,6 +454,23 @@ void TMainForm::MoveGroup(int dx, int dy)
         w->move(w->x() + dx, w->y() + dy);
 }
 
+// A group without a place of its own starts at the designed place, moved
+// as little as makes it fit on the screen; one wider than the screen starts
+// at its left edge.
+void TMainForm::FitGroupOnScreen()
+{
+    QRect group;
+    for (QWidget *w : GroupWindows())
+        if (w->isVisible())
+            group |= w->frameGeometry();
+    const QRect screen = this->screen()->availableGeometry();
+    auto shift = [](int low, int high, int screenLow, int screenHigh) {
+        return std::max(screenLow - low, std::min(0, screenHigh - high));
+    };
+    MoveGroup(shift(group.left(), group.right(), screen.left(), screen.right()),
+              shift(group.top(), group.bottom(), screen.top(), screen.bottom()));
+}
+
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TitleImage && event->type() == QEvent::MouseButtonPress) {
@@ -442,14 +480,25 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == TopPanel) {
+        auto pointer = [event] { return static_cast<QMouseEvent *>(event)->globalPosition().toPoint(); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            // Where the program may not place windows, the compositor moves
+            // the main window alone.
+            if (!GroupCanBeTiled()) {
+                if (windowHandle())
+                    windowHandle()->startSystemMove();
+                return true;
+            }
             dragging_ = true;
-            dragStart_ = static_cast<QMouseEvent *>(event)->position().toPoint();
+            dragPointer_ = pointer();
             return true;
         case QEvent::MouseMove:
+            // Measured on the screen: a position in the panel is taken
+            // against wherever the window manager has the window so far.
             if (dragging_) {
-                const QPoint d = static_cast<QMouseEvent *>(event)->position().toPoint() - dragStart_;
+                const QPoint d = pointer() - dragPointer_;
+                dragPointer_ = pointer();
                 MoveGroup(d.x(), d.y());
             }
             return true;
@@ -497,7 +546,11 @@ void TMainForm::LoadSettings()
     settingsChosen_ = true;
     IniFile ini;
     ini.Load(path.toStdString());
-    move(ini.ReadInteger("Position", "Left", x()), ini.ReadInteger("Position", "Top", y()));
+    constexpr int NoPlace = INT_MIN;
+    const int left = ini.ReadInteger("Position", "Left", NoPlace), top = ini.ReadInteger("Position", "Top", NoPlace);
+    const bool placed = left != NoPlace && top != NoPlace;
+    if (placed)
+        move(left, top);
 
     const int baud = ini.ReadInteger("Port", "BaudComboBox", 0);
     BaudComboBox->setCurrentIndex(baud >= 0 && baud <= 8 ? baud : 0); // "custom" is never restored
@@ -526,6 +579,8 @@ void TMainForm::LoadSettings()
             box->setChecked(true);
             ShowWindowFor(box);
         }
+    if (!placed)
+        FitGroupOnScreen();
 }
 
 void TMainForm::SaveSettings()

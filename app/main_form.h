@@ -27,6 +27,9 @@ public:
     TMainForm(Windows &windows, Recorder &recorder);
     ~TMainForm() override;
 
+    // The status line at start where the compositor places the windows.
+    static inline const QString NotTiledNotice = QStringLiteral("Wayland: windows not tiled");
+
     // Runs once, when the window is first shown: settings, the start-up
     // argument (empty when none was given).
     void SetStartupArgument(const QString &path) { startupArgument_ = path; }
@@ -52,6 +55,8 @@ public:
     void HandleStartupArgument();
     void HandleDroppedFile(const QString &path);
     void MoveGroup(int dx, int dy);
+    void FitGroupOnScreen();
+    int LowerRowTop() const;
     // Minimises the main window and hides the others with it.
     void MinimizeGroup();
     void ShowTimerState(bool armed);
@@ -115,5 +120,5 @@ private:
     bool settingsChosen_ = false; // at the first showing
     bool desktopSettings_ = false;
     bool dragging_ = false;
-    QPoint dragStart_;
+    QPoint dragPointer_; // on the screen
 };

@@ -26,7 +26,7 @@ Program::Program() : decoders_(std::make_unique<Decoders>()), recorder_(std::mak
     w.ProfileForm = new TProfileForm(r.Settings());
     w.SatellitesForm = new TSatellitesForm(d);
     w.SNRForm = new TSNRForm(r.State());
-    w.StatisticForm = new TStatisticForm(accuracy_);
+    w.StatisticForm = new TStatisticForm(accuracy_, w.VisualForm->Reference, r.Settings());
     w.TimerForm = new TTimerForm(r);
     w.OptionsForm = new TOptionsForm(r.Settings());
     dispatch_ = std::make_unique<DisplayDispatch>(r, w);

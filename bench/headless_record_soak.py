@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Soak of talvenor-record against talvenor-sim at its highest epoch rate.
 
-    bench/headless_record_soak.py [SECONDS] [--protocol P] [--build DIR] [--rotate-minutes M]
+    bench/headless_record_soak.py [SECONDS] [--protocol P] [--build DIR] [--rotate-minutes M] [--raw-data]
 
 Runs two recordings side by side for SECONDS (default 3600): one over a
 pseudo-terminal at 921600 baud, one over TCP, each cut into a new file every
@@ -59,7 +59,8 @@ class Run:
         self.recordings = recordings
         self.recorder = subprocess.Popen(
             [os.path.join(args.build, "record", "talvenor-record"), "--port", port, "--protocol", args.protocol,
-             "--baud", "921600", "--dir", recordings, "--rotate-minutes", str(args.rotate_minutes), "--quiet"],
+             "--baud", "921600", "--dir", recordings, "--rotate-minutes", str(args.rotate_minutes), "--quiet"]
+            + (["--raw-data"] if args.raw_data else []),
             stderr=subprocess.PIPE, text=True)
         self.started = time.monotonic()
         self.cpu_start = cpu_seconds(self.recorder.pid)
@@ -117,6 +118,7 @@ def main():
     parser.add_argument("--protocol", default="binr2", choices=sorted(EXTENSIONS))
     parser.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
     parser.add_argument("--rotate-minutes", type=float, default=1)
+    parser.add_argument("--raw-data", action="store_true", help="ask for raw measurements too: more bytes an epoch")
     parser.add_argument("--keep", help="keep the recordings in this folder")
     args = parser.parse_args()
 
@@ -125,8 +127,8 @@ def main():
     time.sleep(10)
     for run in runs:
         run.sample_start()
-    print(f"talvenor-record soak: {args.protocol}, 100 epochs a second, {args.seconds:.0f} s, "
-          f"a new file every {args.rotate_minutes:g} min", flush=True)
+    print(f"talvenor-record soak: {args.protocol}{' with raw data' if args.raw_data else ''}, "
+          f"100 epochs a second, {args.seconds:.0f} s, a new file every {args.rotate_minutes:g} min", flush=True)
     time.sleep(max(0.0, args.seconds - 10))
     for run in runs:
         run.finish()

@@ -43,11 +43,15 @@ struct RecorderTiming {
     double playbackPaceScale = 1.0;
 };
 
-// Settings the windows keep in the settings file through the recorder.
+// Settings the windows keep in the settings file through the recorder, and
+// choices more than one window reads.
 struct ViewSettings {
     int32_t maxPoints = 10000;
     int32_t maxAltUpDown = 0;
     int32_t rUpDown = 0;
+    // The percentile figures about the visual window's reference point
+    // instead of the statistics mean (the statistics window's "REF").
+    bool percentilesAboutReference = false;
 };
 
 class Recorder : public QObject {

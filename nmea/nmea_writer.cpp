@@ -74,28 +74,29 @@ void NmeaWriter::WriteBinr2Gsv(const Binr2SatelliteList &list) { Emit([&](NmeaTe
 
 
 // All the sentences of a message go out in one write.
+void NmeaWriter::WriteBinrPosition(const BinrPvtVector &pvt, const BinrDopAndCounts &dop,
+                                   const BinrSolutionStatus &status)
+{
+    Emit([&](NmeaText &t) { FormatBinrPosition(t, pvt, dop, status); });
+}
+
+void NmeaWriter::WriteBinr2Position(const Binr2Pvt &pvt, const Binr2TimeInfo &time, const Binr2UsedSatellites &used)
+{
+    Emit([&](NmeaText &t) { FormatBinr2Position(t, pvt, time, used); });
+}
+
 void NmeaWriter::WriteBinrMessage(const BinrDecoder &d, int result)
 {
-    if (!file_ || (result != BinrPvtVector::Id && result != BinrSatelliteList::Id))
-        return;
-    text_.Clear();
-    if (result == BinrPvtVector::Id) {
-        FormatBinrPosition(text_, d.PvtVector(), d.DopAndCounts(), d.SolutionStatus());
-    } else {
-        FormatBinrGsv(text_, d.SatelliteList());
-    }
-    Write();
+    if (result == BinrPvtVector::Id)
+        WriteBinrPosition(d.PvtVector(), d.DopAndCounts(), d.SolutionStatus());
+    else if (result == BinrSatelliteList::Id)
+        WriteBinrGsv(d.SatelliteList());
 }
 
 void NmeaWriter::WriteBinr2Message(const Binr2Decoder &d, int result)
 {
-    if (!file_ || (result != Binr2Pvt::Id && result != Binr2SatelliteList::Id))
-        return;
-    text_.Clear();
-    if (result == Binr2Pvt::Id) {
-        FormatBinr2Position(text_, d.Pvt(), d.TimeInfo(), d.UsedSatellites());
-    } else {
-        FormatBinr2Gsv(text_, d.SatelliteList());
-    }
-    Write();
+    if (result == Binr2Pvt::Id)
+        WriteBinr2Position(d.Pvt(), d.TimeInfo(), d.UsedSatellites());
+    else if (result == Binr2SatelliteList::Id)
+        WriteBinr2Gsv(d.SatelliteList());
 }

@@ -42,6 +42,10 @@ public:
     void WriteBinr2Porzd(const Binr2Pvt &pvt);
     void WriteBinr2Gsv(const Binr2SatelliteList &list);
 
+    // A position message's sentences: GGA, RMC, GSA and PORZD.
+    void WriteBinrPosition(const BinrPvtVector &pvt, const BinrDopAndCounts &dop, const BinrSolutionStatus &status);
+    void WriteBinr2Position(const Binr2Pvt &pvt, const Binr2TimeInfo &time, const Binr2UsedSatellites &used);
+
     // The sentences that the decoder's result yields: after a position
     // message GGA, RMC, GSA and PORZD in that order, after a satellite list GSV.
     void WriteBinrMessage(const BinrDecoder &decoder, int result);

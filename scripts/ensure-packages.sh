@@ -8,6 +8,7 @@ TALVENOR_PACKAGES=(
   qt6-base-dev fonts-dejavu-core
   gpsbabel
   desktop-file-utils dpkg-dev file groff-base
+  weston xwayland qt6-wayland x11-utils
 )
 
 ensure_packages() {

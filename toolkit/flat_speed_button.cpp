@@ -15,7 +15,10 @@ FlatSpeedButton::FlatSpeedButton(const QString &hint, QWidget *parent) : QToolBu
 
 void FlatSpeedButton::SetGlyph(const GlyphPainter &paint, QSize glyphSize)
 {
-    QPixmap picture(glyphSize);
+    // At the screen's pixel ratio, so that it is shown as drawn.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(glyphSize * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
@@ -27,6 +30,6 @@ void FlatSpeedButton::SetGlyph(const GlyphPainter &paint, QSize glyphSize)
 
 void FlatSpeedButton::SetPicture(const QPixmap &picture)
 {
-    setIconSize(picture.size());
+    setIconSize(picture.deviceIndependentSize().toSize());
     setIcon(QIcon(picture));
 }

@@ -23,8 +23,9 @@ public:
 
     explicit FlatSpeedButton(const QString &hint, QWidget *parent = nullptr);
 
-    // Painted once, without antialiasing.
+    // Painted once, without antialiasing, at the button's pixel ratio.
     void SetGlyph(const GlyphPainter &paint, QSize glyphSize = DefaultGlyphSize);
+    // Shown at the picture's own pixel ratio.
     void SetPicture(const QPixmap &picture);
     QString Hint() const { return toolTip(); }
 };

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,21 +28,64 @@ QFont WithoutAntialiasing(QFont font)
 
 OffscreenBitmap::OffscreenBitmap() : font_(WithoutAntialiasing(QFont())) {}
 
-OffscreenBitmap::OffscreenBitmap(int width, int height) : OffscreenBitmap()
+OffscreenBitmap::OffscreenBitmap(int width, int height, qreal pixelRatio) : OffscreenBitmap()
 {
+    ratio_ = std::max(pixelRatio, qreal(1));
     Resize(width, height);
 }
 
 void OffscreenBitmap::Resize(int width, int height)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (width == Width() && height == Height())
+    if (width <= 0 || height <= 0)
+        width = height = 0;
+    if (width == width_ && height == height_)
         return;
-    if (width == 0 || height == 0)
+    width_ = width;
+    height_ = height;
+    Allocate();
+}
+
+void OffscreenBitmap::SetPixelRatio(qreal ratio)
+{
+    ratio = std::max(ratio, qreal(1));
+    if (ratio == ratio_)
+        return;
+    ratio_ = ratio;
+    Allocate();
+}
+
+void OffscreenBitmap::Allocate()
+{
+    if (width_ == 0) {
         image_ = QImage();
-    else
-        image_ = QImage(width, height, QImage::Format_RGB32);
+        return;
+    }
+    image_ = QImage(ImageCoordinate(width_), ImageCoordinate(height_), QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio_);
+}
+
+// Logical pixel n starts at image pixel floor(n * ratio); with a ratio of
+// at least 1 every logical pixel keeps at least one image pixel. The small
+// bias keeps a ratio like 1.1 from losing a pixel to rounding.
+int OffscreenBitmap::ImageCoordinate(int logical) const
+{
+    return ratio_ == 1 ? logical : qFloor(logical * ratio_ + 1e-6);
+}
+
+QRect OffscreenBitmap::ImageRect(const QRect &logical) const
+{
+    if (logical.isEmpty())
+        return {};
+    return QRect(QPoint(ImageCoordinate(logical.left()), ImageCoordinate(logical.top())),
+                 QPoint(ImageCoordinate(logical.right() + 1) - 1, ImageCoordinate(logical.bottom() + 1) - 1))
+        .intersected(image_.rect());
+}
+
+QImage OffscreenBitmap::Part(const QRect &part) const
+{
+    QImage copy = image_.copy(ImageRect(part));
+    copy.setDevicePixelRatio(ratio_);
+    return copy;
 }
 
 void OffscreenBitmap::Fill(const QColor &color)
@@ -67,6 +111,16 @@ void OffscreenBitmap::PreparePainter(QPainter &painter) const
         painter.setBrush(Qt::NoBrush);
 }
 
+// Unscaled, a pen of odd width puts its middle pixel right of and below its
+// path; scaled, the stroke is centred on the path. Half a logical pixel
+// brings such shapes onto the same logical pixels at any ratio.
+void OffscreenBitmap::PrepareShapePainter(QPainter &painter) const
+{
+    PreparePainter(painter);
+    if (ratio_ != 1 && penWidth_ % 2 == 1)
+        painter.translate(0.5, 0.5);
+}
+
 void OffscreenBitmap::LineTo(int x, int y)
 {
     const QPoint from = penPos_;
@@ -79,14 +133,14 @@ void OffscreenBitmap::LineTo(int x, int y)
         return;
     }
     QPainter painter(&image_);
-    PreparePainter(painter);
+    PrepareShapePainter(painter);
     painter.drawLine(from, to);
 }
 
 // Bresenham from `from` up to, but not including, `to`.
 void OffscreenBitmap::DrawThinLine(QPoint from, QPoint to)
 {
-    const QRgb color = penColor_.rgb();
+    const QColor color = penColor_;
     const int dx = std::abs(to.x() - from.x());
     const int dy = -std::abs(to.y() - from.y());
     const int sx = from.x() < to.x() ? 1 : -1;
@@ -95,8 +149,7 @@ void OffscreenBitmap::DrawThinLine(QPoint from, QPoint to)
     int x = from.x();
     int y = from.y();
     while (x != to.x() || y != to.y()) {
-        if (image_.valid(x, y))
-            image_.setPixel(x, y, color);
+        SetPixel(x, y, color);
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -127,7 +180,7 @@ void OffscreenBitmap::Rectangle(int x1, int y1, int x2, int y2)
     if (IsEmpty() || x1 == x2 || y1 == y2)
         return;
     QPainter painter(&image_);
-    PreparePainter(painter);
+    PrepareShapePainter(painter);
     painter.drawRect(ShapeRect(x1, y1, x2, y2));
 }
 
@@ -136,7 +189,7 @@ void OffscreenBitmap::Ellipse(int x1, int y1, int x2, int y2)
     if (IsEmpty() || x1 == x2 || y1 == y2)
         return;
     QPainter painter(&image_);
-    PreparePainter(painter);
+    PrepareShapePainter(painter);
     painter.drawEllipse(ShapeRect(x1, y1, x2, y2));
 }
 
@@ -162,32 +215,39 @@ void OffscreenBitmap::TextOut(int x, int y, const QString &text)
 
 QColor OffscreenBitmap::Pixel(int x, int y) const
 {
-    if (!image_.valid(x, y))
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return {};
-    return QColor(image_.pixel(x, y));
+    return QColor(image_.pixel(ImageCoordinate(x), ImageCoordinate(y)));
 }
 
 void OffscreenBitmap::SetPixel(int x, int y, const QColor &color)
 {
-    if (image_.valid(x, y))
-        image_.setPixel(x, y, color.rgb());
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    const QRgb rgb = color.rgb();
+    const QRect cell = ImageRect(QRect(x, y, 1, 1));
+    for (int row = cell.top(); row <= cell.bottom(); ++row)
+        for (int column = cell.left(); column <= cell.right(); ++column)
+            image_.setPixel(column, row, rgb);
 }
 
-// Scanline fill: each popped seed grows into the widest run of its row,
-// the run is painted, and one seed is pushed for every run of fillable
-// pixels in the rows above and below. A mask of painted pixels keeps the
-// fill from revisiting pixels that already had the brush colour, and caps
-// the seed stack at one entry per pixel.
-void OffscreenBitmap::FloodFill(int x, int y, const QColor &border)
+// Scanline fill over the image pixels: each popped seed grows into the
+// widest run of its row, the run is painted, and one seed is pushed for
+// every run of fillable pixels in the rows above and below. A mask of
+// painted pixels keeps the fill from revisiting pixels that already had the
+// brush colour, and caps the seed stack at one entry per pixel.
+void OffscreenBitmap::FloodFill(int logicalX, int logicalY, const QColor &border)
 {
-    if (!image_.valid(x, y))
+    if (!Pixel(logicalX, logicalY).isValid())
         return;
+    const int x = ImageCoordinate(logicalX);
+    const int y = ImageCoordinate(logicalY);
     const QRgb borderRgb = border.rgb();
     if (SameRgb(image_.pixel(x, y), borderRgb))
         return;
 
-    const int width = Width();
-    const int height = Height();
+    const int width = image_.width();
+    const int height = image_.height();
     const QRgb fill = brushColor_.rgb() | 0xFF000000u;
     std::vector<bool> painted(static_cast<size_t>(width) * static_cast<size_t>(height), false);
     std::vector<QPoint> seeds;
@@ -240,22 +300,25 @@ void OffscreenBitmap::CopyTo(QImage &destination, int x, int y) const
 
 void OffscreenBitmap::CopyFrom(const QImage &source, int x, int y)
 {
-    CopyFrom(source, source.rect(), x, y);
+    CopyFrom(source, QRect(QPoint(0, 0), source.deviceIndependentSize().toSize()), x, y);
 }
 
 void OffscreenBitmap::CopyFrom(const QImage &source, const QRect &from, int x, int y)
 {
-    const QRect part = from.intersected(source.rect());
+    const qreal sourceRatio = source.devicePixelRatio();
+    const QRect part = from.intersected(QRect(QPoint(0, 0), source.deviceIndependentSize().toSize()));
     if (IsEmpty() || part.isEmpty())
         return;
     QPainter painter(&image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(x + part.x() - from.x(), y + part.y() - from.y()), source, part);
+    const QRectF sourcePixels(QPointF(part.topLeft()) * sourceRatio, QSizeF(part.size()) * sourceRatio);
+    painter.drawImage(QRectF(QPointF(x + part.x() - from.x(), y + part.y() - from.y()), QSizeF(part.size())), source,
+                      sourcePixels);
 }
 
 void OffscreenBitmap::Invert(const QRect &rect)
 {
-    const QRect area = rect.normalized().intersected(image_.rect());
+    const QRect area = ImageRect(rect.normalized());
     if (area.isEmpty())
         return;
     for (int y = area.top(); y <= area.bottom(); ++y) {

@@ -9,6 +9,12 @@
 //
 // A bitmap of zero width or height is legal; every operation on it does
 // nothing and Pixel() returns an invalid colour.
+//
+// On a scaled screen the picture has more pixels than its size: each
+// coordinate is a logical pixel of pixelRatio x pixelRatio image pixels, so
+// lines and text are drawn at the screen's resolution and shown unscaled.
+// Pixel() reads the first image pixel of a logical pixel; single pixels,
+// thin lines and flood fills cover whole logical pixels.
 
 #include <QColor>
 #include <QFont>
@@ -26,14 +32,21 @@ public:
     enum class TextBackground { Transparent, Opaque };
 
     OffscreenBitmap();
-    OffscreenBitmap(int width, int height);
+    OffscreenBitmap(int width, int height, qreal pixelRatio = 1);
 
-    // Reallocates only when the size changes; the content is then undefined.
+    // Reallocate only when the size or ratio changes; the content is then
+    // undefined. A ratio below 1 counts as 1.
     void Resize(int width, int height);
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    void SetPixelRatio(qreal ratio);
+    qreal PixelRatio() const { return ratio_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     bool IsEmpty() const { return image_.isNull(); }
+    // Carries the pixel ratio: painted at the logical size, it fills that
+    // many screen pixels.
     const QImage &Image() const { return image_; }
+    // A copy of the logical rectangle `part`, clipped, with the ratio.
+    QImage Part(const QRect &part) const;
 
     void Fill(const QColor &color);
 
@@ -82,18 +95,28 @@ public:
     // clipped to the destination.
     void CopyTo(QImage &destination, int x, int y) const;
     // Puts `source` into this bitmap with its top left at (x, y), clipped.
+    // A source of another pixel ratio is resized without smoothing.
     void CopyFrom(const QImage &source, int x, int y);
-    // Puts the part `from` of `source` into this bitmap at (x, y), clipped.
+    // Puts the part `from` (in the source's logical pixels) of `source` into
+    // this bitmap at (x, y), clipped.
     void CopyFrom(const QImage &source, const QRect &from, int x, int y);
 
     // Each colour channel c of every pixel inside `rect` becomes 255 - c.
     void Invert(const QRect &rect);
 
 private:
+    void Allocate();
     void PreparePainter(QPainter &painter) const;
+    void PrepareShapePainter(QPainter &painter) const;
     void DrawThinLine(QPoint from, QPoint to);
     QRect ShapeRect(int x1, int y1, int x2, int y2) const;
+    // The image pixels of a logical rectangle, clipped to the image.
+    QRect ImageRect(const QRect &logical) const;
+    int ImageCoordinate(int logical) const;
 
+    int width_ = 0;
+    int height_ = 0;
+    qreal ratio_ = 1;
     QImage image_;
     QColor penColor_ = Qt::black;
     int penWidth_ = 1;

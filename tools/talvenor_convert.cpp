@@ -16,6 +16,7 @@
 #include "recording_decode.h"
 #include "solution_report.h"
 #include "stats_row.h"
+#include "threaded_side_file.h"
 
 #include <sys/stat.h>
 
@@ -134,12 +135,14 @@ bool Convert(const std::string &path, FILE *in, Protocol protocol)
         return false;
     }
     auto decoders = std::make_unique<Decoders>();
+    auto sideFile = std::make_unique<ThreadedSideFile>(writer);
     const bool read = Decode(in, protocol, *decoders, [&](uint64_t, int result) {
         if (protocol == Protocol::Binr)
-            writer.WriteBinrMessage(decoders->binr, result);
+            sideFile->Take(decoders->binr, result);
         else
-            writer.WriteBinr2Message(decoders->binr2, result);
+            sideFile->Take(decoders->binr2, result);
     });
+    sideFile->Finish();
     if (!read)
         ReportReadError(path);
     if (!writer.Close()) {

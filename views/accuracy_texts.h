@@ -26,6 +26,19 @@ inline QString RmsFigureText(const AccuracyTracker &tracker, double PositionFigu
     return tracker.Accepted() == 0 ? QStringLiteral("0.000") : RmsText(tracker.Figures().*figure);
 }
 
+// Which solutions the percentile figures cover: "" before any is accepted,
+// "all" while every accepted one is kept, "last 10000" once the kept
+// positions have wrapped, "none kept" when no position could be kept.
+inline QString PercentileCoverText(const AccuracyTracker &tracker, const PercentileFigures &figures)
+{
+    if (tracker.Accepted() == 0)
+        return {};
+    if (figures.count == 0)
+        return QStringLiteral("none kept");
+    return tracker.KeptPositions().Wrapped() ? QStringLiteral("last ") + QString::number(figures.count)
+                                             : QStringLiteral("all");
+}
+
 // A counter in `room` pixels: the whole number while it fits, else whole
 // thousands ("1250k") or millions ("2147M"), rounded down.
 inline QString CountText(int32_t count, const QFontMetrics &metrics, int room)

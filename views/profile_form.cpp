@@ -38,6 +38,7 @@ TProfileForm::TProfileForm(ViewSettings &settings) : ToolForm(QSize(836, 94)), s
     connect(maxAltUpDown, &UpDownControl::Clicked, this,
             [this](UpDownButton button) { maxAltUpDownClick(maxAltUpDown, button); });
     MinusLabel = MakeLimitLabel(this, "- 0 m", QRect(714, 80, 60, 13));
+    picture_.SetPixelRatio(devicePixelRatioF());
     picture_.Resize(2 * AltImage->width(), AltImage->height());
     picture_.Fill(Qt::black);
     ShowPicture();
@@ -61,7 +62,7 @@ void TProfileForm::Compose()
     if (!shownChanged_)
         return;
     shownChanged_ = false;
-    AltImage->setPixmap(QPixmap::fromImage(picture_.Image().copy(left_, 0, AltImage->width(), AltImage->height())));
+    AltImage->setPixmap(QPixmap::fromImage(picture_.Part(QRect(left_, 0, AltImage->width(), AltImage->height()))));
 }
 
 void TProfileForm::TakeScale() { scale_ = ScaleSteps[maxAltUpDown->Position()]; }
@@ -106,7 +107,7 @@ void TProfileForm::AddPoint(double d)
     const int h = picture_.Height();
     if (left_ + w == picture_.Width()) {
         const QPoint pen = picture_.PenPos();
-        picture_.CopyFrom(picture_.Image().copy(left_, 0, w, h), 0, 0);
+        picture_.CopyFrom(picture_.Part(QRect(left_, 0, w, h)), 0, 0);
         picture_.MoveTo(pen.x() - left_, pen.y());
         left_ = 0;
     }

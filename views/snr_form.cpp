@@ -32,6 +32,7 @@ TSNRForm::TSNRForm(const ReceiverState &state) : ToolForm(QSize(836, 94)), state
     SNRImage->setGeometry(32, 24, 801, 65);
     Label1 = MakeScaleLabel(this, "40 dB", QPoint(4, 29));
     Label2 = MakeScaleLabel(this, "20 dB", QPoint(4, 55));
+    picture_.SetPixelRatio(devicePixelRatioF());
     picture_.Resize(SNRImage->width(), SNRImage->height());
     picture_.SetFont(ToolkitFont());
     picture_.Fill(ButtonFace());

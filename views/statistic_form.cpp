@@ -72,7 +72,8 @@ QString HeightText(double metres)
 
 } // namespace
 
-TStatisticForm::TStatisticForm(AccuracyTracker &tracker) : ToolForm(QSize(421, 60)), tracker_(tracker)
+TStatisticForm::TStatisticForm(AccuracyTracker &tracker, const GeodeticPoint &reference, ViewSettings &settings)
+    : ToolForm(QSize(421, 84)), tracker_(tracker), reference_(reference), settings_(settings)
 {
     StaticText1 = MakeTitleStrip("STATISTIC", QRect(2, 2, 416, 17));
 
@@ -84,6 +85,7 @@ TStatisticForm::TStatisticForm(AccuracyTracker &tracker) : ToolForm(QSize(421, 6
         {"B:", 4, 20},      {"L:", 4, 32},      {"H:", 4, 44},          {"rms2D:", 108, 20},
         {"rmsH:", 108, 32}, {"rmsV:", 108, 44}, {"N:", 196, 20},        {"Nall:", 196, 32},
         {"Nanom:", 196, 44}, {"max HDOP:", 266, 22}, {"max VDOP:", 266, 41},
+        {"CEP50:", 108, 58}, {"CEP95:", 108, 70}, {"2DRMS:", 196, 58}, {"V95:", 196, 70},
     };
     std::vector<QLabel *> made;
     for (const Caption &c : captions)
@@ -104,6 +106,18 @@ TStatisticForm::TStatisticForm(AccuracyTracker &tracker) : ToolForm(QSize(421, 6
     NLabel = counter("NLabel", made[6]);
     NallLabel = counter("NallLabel", made[7]);
     NanomLabel = counter("NanomLabel", made[8]);
+    Cep50Label = MakeValue(this, "Cep50Label", StartRms, QRect(140, 58, 52, LabelHeight), right);
+    Cep95Label = MakeValue(this, "Cep95Label", StartRms, QRect(140, 70, 52, LabelHeight), right);
+    Drms2Label = MakeValue(this, "Drms2Label", StartRms, QRect(230, 58, 52, LabelHeight), right);
+    V95Label = MakeValue(this, "V95Label", StartRms, QRect(230, 70, 52, LabelHeight), right);
+    RefCheckBox = MakeCheckBox(this, "RefCheckBox", "REF:", QRect(4, 58, 50, 13), settings_.percentilesAboutReference);
+    RefCheckBox->setToolTip("CEP, 2DRMS and V95 about the visual window's reference point instead of the mean");
+    CoverLabel = MakeLabel(this, "", QRect(4, 70, 100, LabelHeight), false);
+    CoverLabel->setObjectName("CoverLabel");
+    connect(RefCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+        settings_.percentilesAboutReference = on;
+        LabelsChanged();
+    });
     HDOPEdit = MakeDopEdit(this, "HDOPEdit", QRect(324, 20, 28, 17));
     VDOPEdit = MakeDopEdit(this, "VDOPEdit", QRect(324, 39, 28, 17));
     DiffCheckBox = MakeCheckBox(this, "DiffCheckBox", "DIFF:", QRect(358, 20, 58, 13), false);
@@ -136,9 +150,16 @@ float TStatisticForm::ReadLimit(const MaskedEdit *edit)
 
 void TStatisticForm::ResetStatistics()
 {
+    tracker_.KeepPositions(settings_.maxPoints);
     tracker_.Reset();
     LabelsChanged();
     RepaintIfPending();
+}
+
+void TStatisticForm::ReferenceMoved()
+{
+    if (settings_.percentilesAboutReference)
+        LabelsChanged();
 }
 
 void TStatisticForm::LabelsChanged()
@@ -168,6 +189,15 @@ void TStatisticForm::Compose()
     for (const auto &[label, count] : {std::pair{NLabel, tracker_.Accepted()}, std::pair{NallLabel, tracker_.All()},
                                        std::pair{NanomLabel, tracker_.Anomalies()}})
         label->setText(CountText(count, label->fontMetrics(), label->width()));
+
+    PercentileFigures percentiles;
+    if (!tracker_.MeasurePercentiles(percentiles_, settings_.percentilesAboutReference ? &reference_ : nullptr,
+                                     percentiles))
+        percentiles = {};
+    for (const auto &[label, figure] : {std::pair{Cep50Label, percentiles.cep50}, std::pair{Cep95Label, percentiles.cep95},
+                                        std::pair{Drms2Label, percentiles.drms2}, std::pair{V95Label, percentiles.vertical95}})
+        label->setText(RmsText(figure));
+    CoverLabel->setText(PercentileCoverText(tracker_, percentiles));
 }
 
 void TStatisticForm::Take(const Solution &solution)

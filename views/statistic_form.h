@@ -1,10 +1,13 @@
 #pragma once
 // Shows the accuracy figures and sets the filters that decide which
 // solutions count; each accepted solution is announced, for the plot.
+// Under the mean and rms figures: the percentile figures of the kept
+// positions, about the mean or the visual window's reference point.
 
 #include "masked_edit.h"
 #include "tool_form.h"
 #include "accuracy_tracker.h"
+#include "recorder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,12 +17,16 @@
 class TStatisticForm : public ToolForm {
     Q_OBJECT
 public:
-    explicit TStatisticForm(AccuracyTracker &tracker);
+    // `reference` is the visual window's reference point; `settings` give
+    // the number of positions kept and hold the "REF" choice.
+    TStatisticForm(AccuracyTracker &tracker, const GeodeticPoint &reference, ViewSettings &settings);
 
     // Counts and judges the newest solution.
     void Take(const Solution &solution);
     // Clears the running statistics and shows the labels' start texts.
     void ResetStatistics();
+    // The reference point moved: the figures about it are worked out again.
+    void ReferenceMoved();
 
     // Controls, with the names of the window design.
     QLabel *StaticText1;
@@ -28,6 +35,9 @@ public:
     QLabel *NLabel, *NallLabel, *NanomLabel;
     MaskedEdit *HDOPEdit, *VDOPEdit;
     QCheckBox *DiffCheckBox, *ObsCheckBox, *_3DCheckBox;
+    QLabel *Cep50Label, *Cep95Label, *Drms2Label, *V95Label;
+    QCheckBox *RefCheckBox;
+    QLabel *CoverLabel; // which solutions the percentile figures cover
 
 signals:
     // The solution passed the filters.
@@ -43,5 +53,8 @@ private:
     void LabelsChanged();
 
     AccuracyTracker &tracker_;
+    const GeodeticPoint &reference_;
+    ViewSettings &settings_;
+    AccuracyPercentiles percentiles_;
     bool labelsStale_ = false;
 };

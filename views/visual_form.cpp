@@ -89,6 +89,7 @@ TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const A
     ColourSystemBoxes(false);
 
     for (OffscreenBitmap *picture : {&plotPicture_, &skyPicture_, &overlayPicture_}) {
+        picture->SetPixelRatio(devicePixelRatioF());
         picture->Resize(Image->width(), Image->height());
         picture->SetFont(ToolkitFont());
         picture->Fill(Qt::black);
@@ -190,6 +191,7 @@ void TVisualForm::BuildPlotControls()
     ImagePopupMenu->addAction("Clear", this, [this] { ClearButtonClick(nullptr); });
     ImagePopupMenu->addAction("Copy", this, [this] { CopyButtonClick(nullptr); });
     ImagePopupMenu->addAction("Save report...", this, [this] { SaveReportItemClick(nullptr); });
+    ImagePopupMenu->addAction("Export track...", this, [this] { ExportTrackItemClick(nullptr); });
     ImagePopupMenu->addSeparator();
     ImagePopupMenu->addAction("Set Current", this, [this] { SetCurrentButtonClick(nullptr); });
     ImagePopupMenu->addAction("Set Statistic", this, [this] { SetStatisticButtonClick(nullptr); });

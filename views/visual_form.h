@@ -90,6 +90,7 @@ public:
     void ClearButtonClick(QObject *sender);
     void CopyButtonClick(QObject *sender);
     void SaveReportItemClick(QObject *sender);
+    void ExportTrackItemClick(QObject *sender);
     void SetCurrentButtonClick(QObject *sender);
     void SetStatisticButtonClick(QObject *sender);
     void OptionsItemClick(QObject *sender);
@@ -100,6 +101,9 @@ public:
     QImage ReportPicture();
     // The report as a PNG file; false when it cannot be written.
     bool SaveReport(const QString &path);
+    // The point history, oldest first, as a GPX track; says on the status
+    // line how many points went where, or why none did. False on failure.
+    bool ExportTrack(const QString &path);
 
     // Replot of the point history after a change of scale or reference:
     // pauses playback while the history is drawn, resumes it after.
@@ -143,6 +147,8 @@ signals:
     void PointPlotted(double belowReference);
     // The plot was cleared: the height profile starts afresh too.
     void PlotCleared();
+    // The reference point was set or typed.
+    void ReferenceChanged();
     // "Options..." was chosen: the options window goes there (screen pixels).
     void OptionsRequested(QPoint centre);
 

@@ -1,36 +1,39 @@
 #include "visual_logo.h"
 
-#include <QPainter>
+#include "offscreen_bitmap.h"
 
 namespace {
 
-QImage DrawLogo()
+OffscreenBitmap DrawLogo(qreal pixelRatio)
 {
-    QImage logo(295, 295, QImage::Format_RGB32);
-    logo.fill(Qt::black);
-    QPainter p(&logo);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    OffscreenBitmap logo(295, 295, pixelRatio);
+    logo.Fill(Qt::black);
     // A dim globe with its meridians and parallels ...
-    const QColor dimGrey(36, 36, 44);
-    p.setPen(QPen(dimGrey, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRect(62, 62, 170, 170));
+    logo.SetPenColor(QColor(36, 36, 44));
+    logo.SetBrushStyle(OffscreenBitmap::BrushStyle::Clear);
+    logo.Ellipse(62, 62, 233, 233);
     for (int half : {28, 57})
-        p.drawEllipse(QRect(147 - half, 62, 2 * half, 170));
-    for (int dy : {-57, 0, 57})
-        p.drawLine(70, 147 + dy, 224, 147 + dy);
+        logo.Ellipse(147 - half, 62, 148 + half, 233);
+    for (int dy : {-57, 0, 57}) {
+        logo.MoveTo(70, 147 + dy);
+        logo.LineTo(225, 147 + dy);
+    }
     // ... with a rising sun behind its upper left shoulder, ringed in a
     // darker red.
-    p.setPen(QPen(QColor::fromRgb(LogoDarkerRed), 3));
-    p.setBrush(QColor::fromRgb(LogoDarkRed));
-    p.drawEllipse(QRect(92, 92, 70, 70));
+    logo.SetPenColor(QColor::fromRgb(LogoDarkerRed));
+    logo.SetPenWidth(3);
+    logo.SetBrushStyle(OffscreenBitmap::BrushStyle::Solid);
+    logo.SetBrushColor(QColor::fromRgb(LogoDarkRed));
+    logo.Ellipse(92, 92, 163, 163);
     return logo;
 }
 
 } // namespace
 
-const QImage &VisualLogo()
+const QImage &VisualLogo(qreal pixelRatio)
 {
-    static const QImage logo = DrawLogo();
-    return logo;
+    static OffscreenBitmap logo;
+    if (logo.IsEmpty() || logo.PixelRatio() != pixelRatio)
+        logo = DrawLogo(pixelRatio);
+    return logo.Image();
 }

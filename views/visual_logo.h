@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-// 295 x 295 pixels, RGB32; drawn once.
-const QImage &VisualLogo();
+// 295 x 295 logical pixels at `pixelRatio`, RGB32; drawn once for a ratio.
+const QImage &VisualLogo(qreal pixelRatio = 1);
 
 // The two dark reds of the emblem; inverted they are the light cyans that
 // the report replaces.

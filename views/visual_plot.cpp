@@ -31,7 +31,7 @@ void TVisualForm::ResetPlot()
     OffscreenBitmap &p = plotPicture_;
     const int w = p.Width();
     const int h = p.Height();
-    p.CopyFrom(VisualLogo(), 0, 0);
+    p.CopyFrom(VisualLogo(p.PixelRatio()), 0, 0);
     p.SetBrushStyle(OffscreenBitmap::BrushStyle::Solid);
     p.SetBrushColor(Qt::black);
     p.SetPenColor(Olive);

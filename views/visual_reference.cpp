@@ -62,6 +62,7 @@ void TVisualForm::ShowReference()
     AltEdit->setText(ReferenceHeightText());
     for (MaskedEdit *edit : {LatEdit, LonEdit})
         edit->SetTextColour(Qt::black);
+    emit ReferenceChanged();
 }
 
 QString TVisualForm::ReferenceHeightText() const
@@ -80,6 +81,7 @@ void TVisualForm::LatEditChange(QObject *)
         return;
     }
     Reference.latitude = *b;
+    emit ReferenceChanged();
     Redraw();
 }
 
@@ -92,6 +94,7 @@ void TVisualForm::LonEditChange(QObject *)
         return;
     }
     Reference.longitude = *l;
+    emit ReferenceChanged();
     Redraw();
 }
 
@@ -99,6 +102,7 @@ void TVisualForm::AltEditChange(QObject *)
 {
     const QByteArray text = AltEdit->Text().trimmed().toLatin1();
     Reference.height = LeadingDecimal(std::string_view(text.constData(), size_t(text.size())));
+    emit ReferenceChanged();
 }
 
 void TVisualForm::Redraw()

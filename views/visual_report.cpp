@@ -44,6 +44,12 @@ QImage TVisualForm::ReportPicture()
     const QString date = newest.source == SolutionSource::None ? "00.00.00" : newest.time.dateText.c_str();
     const int column = ReportWidth - 110;
     report.TextOut(ReportWidth - 136, 0, "File:  " + recorder_.FileName());
+    AccuracyPercentiles scratch;
+    PercentileFigures percentiles;
+    const bool aboutReference = recorder_.Settings().percentilesAboutReference;
+    if (!accuracy_.MeasurePercentiles(scratch, aboutReference ? &Reference : nullptr, percentiles))
+        percentiles = {};
+    const QString cover = PercentileCoverText(accuracy_, percentiles);
     const QString lines[] = {
         "Dev:  " + recorder_.DeviceText(),
         "Date: " + date,
@@ -58,6 +64,11 @@ QImage TVisualForm::ReportPicture()
         "deltaMb: " + dMbLabel->text(),
         "deltaMl: " + dMlLabel->text(),
         "deltaMh: " + dMhLabel->text(),
+        "CEP50: " + RmsText(percentiles.cep50) + " m",
+        "CEP95: " + RmsText(percentiles.cep95) + " m",
+        "2DRMS: " + RmsText(percentiles.drms2) + " m",
+        "V95: " + RmsText(percentiles.vertical95) + " m",
+        (aboutReference ? "about REF" : "about mean") + (cover.isEmpty() ? QString() : ", " + cover),
     };
     int y = 15;
     for (const QString &line : lines) {

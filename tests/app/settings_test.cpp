@@ -9,6 +9,8 @@
 #include "statistic_form.h"
 #include "visual_form.h"
 
+#include <QScreen>
+
 using SettingsTest = ProgramTest;
 
 // A file as the Windows program writes it: CRLF line ends, its key order.
@@ -39,17 +41,18 @@ TEST_F(SettingsTest, WindowsFileLoadsWithItsCorrections)
     EXPECT_EQ(main.SoundLabel->text(), "sound on");
     EXPECT_EQ(Rec().Settings().maxPoints, 500);
 
-    // The six windows tiled round the main window at its stored place.
+    // The six windows tiled round the main window at its stored place; the
+    // profile and the bars under the taller of the two columns.
     const struct {
         QWidget *window;
         QPoint at;
     } expected[] = {
         {w.PositionForm, {100, 50 + 132}},
         {w.StatisticForm, {100, 50 + 132 + 60}},
-        {w.SatellitesForm, {100, 50 + 132 + 60 + 60}},
+        {w.SatellitesForm, {100, 50 + 132 + 60 + 84}},
         {w.VisualForm, {100 + 421, 50}},
-        {w.ProfileForm, {100, 50 + 323}},
-        {w.SNRForm, {100, 50 + 323 + 94}},
+        {w.ProfileForm, {100, 50 + 132 + 60 + 84 + 71}},
+        {w.SNRForm, {100, 50 + 132 + 60 + 84 + 71 + 94}},
     };
     for (const auto &e : expected) {
         EXPECT_TRUE(e.window->isVisible()) << e.window->metaObject()->className();
@@ -89,7 +92,7 @@ TEST_F(SettingsTest, ClassicFileInTheFolderWins)
 TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
 {
     TMainForm &main = Start();
-    EXPECT_EQ(main.pos(), QPoint(620, 312));
+    EXPECT_EQ(main.pos(), QPoint(800 - main.frameGeometry().width(), 312)) << "the designed place, on the screen";
     EXPECT_EQ(main.SoundLabel->text(), "sound off");
     EXPECT_EQ(Rec().Settings().maxPoints, 10000);
 
@@ -116,6 +119,38 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
     EXPECT_EQ(Rec().ProtocolKind(), Protocol::Binr);
     EXPECT_EQ(again.SoundLabel->text(), "sound on");
     EXPECT_TRUE(program->windows.PositionForm->isVisible());
+}
+
+// Settings without a place (the demo's): the group starts at the designed
+// place, moved as little as makes it fit on the screen (the offscreen one is
+// 800 x 800); a group wider than the screen starts at its left edge.
+TEST_F(SettingsTest, GroupWithoutAPlaceFitsOnTheScreen)
+{
+    struct GroupCase {
+        const char *checked;
+        bool widerThanScreen;
+    };
+    const GroupCase cases[] = {
+        {"", false},
+        {"PositionCheckBox=1\r\nStatisticCheckBox=1\r\n", false},
+        {"PositionCheckBox=1\r\nVisualCheckBox=1\r\nSNRCheckBox=1\r\n", true},
+    };
+    for (const GroupCase &c : cases) {
+        std::ofstream(dir / "talvenor.ini", std::ios::binary) << "[Checked]\r\n" << c.checked;
+        TMainForm &main = Start();
+        QRect group;
+        for (QWidget *w : std::initializer_list<QWidget *>{&main, program->windows.PositionForm,
+                                                           program->windows.StatisticForm,
+                                                           program->windows.VisualForm, program->windows.SNRForm})
+            if (w->isVisible())
+                group |= w->frameGeometry();
+        const QRect screen = main.screen()->availableGeometry();
+        ASSERT_EQ(group.width() > screen.width(), c.widerThanScreen) << c.checked;
+        EXPECT_EQ(main.y(), 312) << c.checked << ": the designed height fits";
+        EXPECT_EQ(c.widerThanScreen ? group.left() : group.right(), c.widerThanScreen ? screen.left() : screen.right())
+            << c.checked;
+        program.reset();
+    }
 }
 
 TEST_F(SettingsTest, StartupArgumentInAnotherFolderPlaysItsNmeaFile)
@@ -175,10 +210,11 @@ TEST_F(SettingsTest, DroppedFilesChangeFolderAndOnlyInStop)
 TEST_F(SettingsTest, DraggingTheTitleMovesTheGroupEvenHiddenWindows)
 {
     TMainForm &main = Start();
+    const QPoint start = main.pos();
     const QPoint control = program->windows.ControlForm->pos();
     const QPoint about = program->windows.AboutForm->pos();
     main.MoveGroup(15, -5);
-    EXPECT_EQ(main.pos(), QPoint(635, 307));
+    EXPECT_EQ(main.pos(), start + QPoint(15, -5));
     EXPECT_EQ(program->windows.ControlForm->pos(), control + QPoint(15, -5));
     EXPECT_EQ(program->windows.AboutForm->pos(), about) << "the about window stays";
 }

@@ -5,6 +5,7 @@
 #include "coord_time_text.h"
 #include "decoders.h"
 #include "frame_encoders.h"
+#include "local_offset.h"
 #include "program_fixture.h"
 #include "statistic_form.h"
 #include "visual_form.h"
@@ -308,6 +309,63 @@ TEST_F(StatisticForm, ShowsRunningMeanAndRms)
     std::snprintf(height, sizeof height, "%+08.2f", expected.h);
     EXPECT_EQ(Text(statistic->AltLabel), height);
     EXPECT_NEAR(program->accuracy().Figures().meanHeight, expected.h, 1e-9);
+}
+
+// The percentile figures of the kept positions: about the reference point
+// with "REF", else about the mean; the last `maxPoints` of them once the
+// kept positions wrap; worked out again when the reference moves; start
+// texts after a reset.
+TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
+{
+    TVisualForm *visual = program->windows.VisualForm;
+    const GeodeticPoint reference{0.9734, 0.6551, 150};
+    visual->Reference = reference;
+    Rec().Settings().maxPoints = 3;
+    statistic->ResetStatistics();
+
+    // North 1, east 2, south 2, west 4 m of the reference; heights 0.5, -3, 1, -1 m off.
+    const double offsets[][3] = {{1, 0, 0.5}, {0, 2, -3}, {-2, 0, 1}, {0, -4, -1}};
+    std::vector<GeodeticPoint> kept;
+    for (const auto &o : offsets) {
+        GeodeticPoint p = PointAtOffset(reference, o[0], o[1]);
+        p.height = reference.height + o[2];
+        BinrPvtVector pvt = BinrSolution(0x01, 0, 0);
+        pvt.SetLatitude(p.latitude);
+        pvt.SetLongitude(p.longitude);
+        pvt.SetHeight(p.height);
+        Binr(pvt, Dops(1, 1));
+        kept.push_back(p);
+    }
+    kept.erase(kept.begin()); // the first no longer kept
+    auto shown = [&] {
+        statistic->RepaintIfPending();
+        return std::vector<std::string>{Text(statistic->Cep50Label), Text(statistic->Cep95Label),
+                                        Text(statistic->Drms2Label), Text(statistic->V95Label),
+                                        Text(statistic->CoverLabel)};
+    };
+
+    statistic->RefCheckBox->click();
+    EXPECT_TRUE(Rec().Settings().percentilesAboutReference);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"2.000", "4.000", Fixed3(2 * std::sqrt(24 / 3.0)), "3.000",
+                                                 "last 3"}));
+
+    statistic->RefCheckBox->click();
+    const PositionFigures &mean = program->accuracy().Figures();
+    AccuracyPercentiles percentiles;
+    PercentileFigures f;
+    ASSERT_TRUE(percentiles.Measure(kept.data(), 3, {mean.meanLatitude, mean.meanLongitude, mean.meanHeight}, f));
+    EXPECT_EQ(shown(), (std::vector<std::string>{Fixed3(f.cep50), Fixed3(f.cep95), Fixed3(f.drms2),
+                                                 Fixed3(f.vertical95), "last 3"}));
+
+    // The reference moves 10 m north while REF is on.
+    statistic->RefCheckBox->click();
+    visual->Reference = PointAtOffset(reference, 10, 0);
+    visual->Reference.height = reference.height;
+    visual->ShowReference();
+    EXPECT_EQ(shown()[0], Fixed3(std::hypot(10, 4))) << "the middle of hypot(10, 2), hypot(10, 4) and 12";
+
+    statistic->ResetStatistics();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", ""}));
 }
 
 TEST_F(StatisticForm, FormatsLimitsAndSigns)

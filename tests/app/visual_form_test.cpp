@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -524,6 +525,35 @@ TEST_F(VisualForm, ExitWhileReplotting)
     program.reset(); // must neither hang nor touch freed windows
 }
 
+// "Export track...": the point history, oldest first, as GPX beside the
+// recording; never over the recording itself; a failure is said.
+TEST_F(VisualForm, ExportTrackWritesTheHistoryOldestFirst)
+{
+    Rec().Settings().maxPoints = 2;
+    visual->ClearButtonClick(nullptr);
+    for (int i = 0; i < 3; ++i)
+        visual->History.Store(b0 + i * 1e-6, l0, h0 + i); // the first is written over
+    ASSERT_TRUE(visual->ExportTrack(QString::fromStdString((dir / "track.gpx").string())));
+    EXPECT_EQ(Main().InfoLabel->text(), "Track of 2 points: track.gpx");
+    const std::string gpx = ReadFile(dir / "track.gpx");
+    const size_t second = gpx.find("<ele>101.000</ele>"), third = gpx.find("<ele>102.000</ele>");
+    EXPECT_EQ(gpx.find("<ele>100.000</ele>"), std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_LT(second, third);
+    EXPECT_NE(gpx.find("</gpx>"), std::string::npos);
+
+    std::ofstream(dir / "rec.nme") << "$GPGGA\r\n";
+    Rec().SetFileName("rec.nme");
+    EXPECT_FALSE(visual->ExportTrack(QString::fromStdString((dir / "rec.nme").string())));
+    EXPECT_EQ(Main().InfoLabel->text(), "Track export error: rec.nme is the recording");
+    EXPECT_EQ(ReadFile(dir / "rec.nme"), "$GPGGA\r\n");
+
+    fs::create_directories(dir / "folder.gpx");
+    EXPECT_FALSE(visual->ExportTrack(QString::fromStdString((dir / "folder.gpx").string())));
+    EXPECT_TRUE(Main().InfoLabel->text().startsWith("Track export error: folder.gpx: ")) << Main().InfoLabel->text().toStdString();
+}
+
 // --- Report ---------------------------------------------------------------------------
 
 TEST_F(VisualForm, ReportAfterStart)
@@ -559,6 +589,9 @@ TEST_F(VisualForm, ReportAfterStart)
         {{299, 165}, "deltaMb: 0.00 m"},
         {{299, 45}, "B: " + QString::fromLatin1("60\xB0" "00.00000N")},
         {{299, 75}, "H: 00100.00 m"},
+        {{299, 210}, "CEP50: 0.000 m"},
+        {{299, 255}, "V95: 0.000 m"},
+        {{299, 270}, "about mean"},
     };
     for (const auto &[p, text] : lines) {
         expected.TextOut(p.x(), p.y(), text);

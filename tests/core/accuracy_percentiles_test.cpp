@@ -4,6 +4,7 @@
 // from the equator and across 180 degrees, and the figures over a wrapped
 // point history.
 
+#include "earth_centred.h"
 #include "accepted_positions.h"
 #include "accuracy_percentiles.h"
 #include "point_history.h"
@@ -106,26 +107,10 @@ TEST(AccuracyPercentiles, FiguresOfKnownDistances)
 
 // ---- distances against east-north-up of earth-centred coordinates ----
 
-struct Vector {
-    double x, y, z;
-};
-
-// WGS-84 from its defining flattening.
-Vector EarthCentred(const GeodeticPoint &p)
-{
-    constexpr double a = 6378137.0;
-    constexpr double f = 1 / 298.257223563;
-    constexpr double e2 = f * (2 - f);
-    const double n = a / std::sqrt(1 - e2 * std::sin(p.latitude) * std::sin(p.latitude));
-    return {(n + p.height) * std::cos(p.latitude) * std::cos(p.longitude),
-            (n + p.height) * std::cos(p.latitude) * std::sin(p.longitude),
-            (n * (1 - e2) + p.height) * std::sin(p.latitude)};
-}
-
 // The horizontal distance on the east-north plane at the centre.
 double EastNorthDistance(const GeodeticPoint &centre, const GeodeticPoint &p)
 {
-    const Vector c = EarthCentred(centre), q = EarthCentred(p);
+    const EarthVector c = EarthCentred(centre), q = EarthCentred(p);
     const double dx = q.x - c.x, dy = q.y - c.y, dz = q.z - c.z;
     const double sinB = std::sin(centre.latitude), cosB = std::cos(centre.latitude);
     const double sinL = std::sin(centre.longitude), cosL = std::cos(centre.longitude);

@@ -4,6 +4,7 @@
 // while a scale taken at the equator or without the height is off by
 // millimetres to decimetres.
 
+#include "earth_centred.h"
 #include "local_offset.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +18,9 @@ constexpr double kPi = std::numbers::pi;
 
 double Radians(double degrees) { return degrees * kPi / 180; }
 
-struct Vector {
-    double x, y, z;
-};
-
-// WGS-84 from its defining flattening.
-Vector EarthCentred(const GeodeticPoint &p)
-{
-    constexpr double a = 6378137.0;
-    constexpr double f = 1 / 298.257223563;
-    constexpr double e2 = f * (2 - f);
-    const double n = a / std::sqrt(1 - e2 * std::sin(p.latitude) * std::sin(p.latitude));
-    return {(n + p.height) * std::cos(p.latitude) * std::cos(p.longitude),
-            (n + p.height) * std::cos(p.latitude) * std::sin(p.longitude), (n * (1 - e2) + p.height) * std::sin(p.latitude)};
-}
-
 LocalOffset EastNorthUp(const GeodeticPoint &reference, const GeodeticPoint &position)
 {
-    const Vector r = EarthCentred(reference), p = EarthCentred(position);
+    const EarthVector r = EarthCentred(reference), p = EarthCentred(position);
     const double dx = p.x - r.x, dy = p.y - r.y, dz = p.z - r.z;
     const double sinB = std::sin(reference.latitude), cosB = std::cos(reference.latitude);
     const double sinL = std::sin(reference.longitude), cosL = std::cos(reference.longitude);
