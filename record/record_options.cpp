@@ -1,34 +1,7 @@
 #include "record_options.h"
+#include "command_line.h"
 
 #include <cmath>
-#include <cstdlib>
-
-namespace {
-
-// A whole argument as a finite decimal number.
-bool ReadNumber(const std::string &text, double &value)
-{
-    if (text.empty() || text[0] == ' ' || text[0] == '\t')
-        return false;
-    char *end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
-
-bool ReadProtocol(const std::string &name, Protocol &protocol)
-{
-    if (name == "nmea")
-        protocol = Protocol::Nmea;
-    else if (name == "binr")
-        protocol = Protocol::Binr;
-    else if (name == "binr2")
-        protocol = Protocol::Binr2;
-    else
-        return false;
-    return true;
-}
-
-} // namespace
 
 std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions &o)
 {
@@ -53,17 +26,12 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
         }
 
         // Options with a value, as "--name VALUE" or "--name=VALUE".
-        const size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
+        const std::string name = OptionName(arg);
         if (name != "--port" && name != "--protocol" && name != "--baud" && name != "--dir" && name != "--name" &&
             name != "--rotate-size" && name != "--rotate-minutes")
             return "unknown option '" + arg + "' (try --help)";
         std::string value;
-        if (equals != std::string::npos)
-            value = arg.substr(equals + 1);
-        else if (i + 1 < argc)
-            value = argv[++i];
-        else
+        if (!TakeOptionValue(argc, argv, i, value))
             return "option " + name + " needs a value";
 
         double number = 0;

@@ -1,21 +1,10 @@
 #include "convert_options.h"
+#include "command_line.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
-#include <string_view>
 
 namespace {
-
-// A whole argument as a finite decimal number.
-bool ReadNumber(const std::string &text, double &value)
-{
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
-        return false;
-    char *end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
 
 // "LAT,LON,H": degrees, degrees, metres.
 bool ReadReference(const std::string &text, GeodeticPoint &point)
@@ -24,26 +13,13 @@ bool ReadReference(const std::string &text, GeodeticPoint &point)
     const size_t second = first == std::string::npos ? first : text.find(',', first + 1);
     if (second == std::string::npos)
         return false;
-    double latitude, longitude, height;
+    double latitude = 0, longitude = 0, height = 0;
     if (!ReadNumber(text.substr(0, first), latitude) ||
         !ReadNumber(text.substr(first + 1, second - first - 1), longitude) ||
         !ReadNumber(text.substr(second + 1), height) || std::fabs(latitude) > 90 || std::fabs(longitude) > 180)
         return false;
     constexpr double radians = std::numbers::pi / 180;
     point = {latitude * radians, longitude * radians, height};
-    return true;
-}
-
-bool ReadProtocol(const std::string &name, Protocol &protocol)
-{
-    if (name == "nmea")
-        protocol = Protocol::Nmea;
-    else if (name == "binr")
-        protocol = Protocol::Binr;
-    else if (name == "binr2")
-        protocol = Protocol::Binr2;
-    else
-        return false;
     return true;
 }
 
@@ -101,17 +77,12 @@ std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOption
         }
 
         // Options with a value, as "--name VALUE" or "--name=VALUE".
-        const size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
+        const std::string name = OptionName(arg);
         if (name != "--protocol" && name != "--to" && name != "--ref" && name != "--max-hdop" &&
             name != "--max-vdop")
             return "unknown option '" + arg + "' (try --help)";
         std::string value;
-        if (equals != std::string::npos)
-            value = arg.substr(equals + 1);
-        else if (i + 1 < argc)
-            value = argv[++i];
-        else
+        if (!TakeOptionValue(argc, argv, i, value))
             return "option " + name + " needs a value";
 
         if (name == "--protocol") {
