@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -94,13 +95,13 @@ bool NameBefore(const std::string &a, const std::string &b)
     return split(a) < split(b);
 }
 
-// The name of the link in the by-id folder that leads to the device, if any.
-std::string StableName(const DeviceFolders &folders, const std::string &name)
+// For each device that a link in the by-id folder leads to, the link's name.
+std::map<std::string, std::string> StableNames(const DeviceFolders &folders)
 {
-    std::string found;
+    std::map<std::string, std::string> names;
     DIR *dir = opendir(folders.byId);
     if (dir == nullptr)
-        return found;
+        return names;
     while (const dirent *entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
@@ -108,12 +109,11 @@ std::string StableName(const DeviceFolders &folders, const std::string &name)
         const std::string link = std::string(folders.byId) + "/" + entry->d_name;
         if (realpath(link.c_str(), resolved) == nullptr)
             continue;
-        const char *slash = std::strrchr(resolved, '/');
-        if (slash != nullptr && name == slash + 1)
-            found = entry->d_name;
+        if (const char *slash = std::strrchr(resolved, '/'))
+            names.insert_or_assign(slash + 1, entry->d_name);
     }
     closedir(dir);
-    return found;
+    return names;
 }
 
 bool IsBluetoothPort(const char *name) { return std::strncmp(name, "rfcomm", 6) == 0; }
@@ -126,6 +126,7 @@ std::vector<SerialDevice> ScanSerialDevices(const DeviceFolders &folders)
     DIR *dir = opendir(folders.ttyClass);
     if (dir == nullptr)
         return devices;
+    const std::map<std::string, std::string> stableNames = StableNames(folders);
     while (const dirent *entry = readdir(dir)) {
         if (!IsPlainPortName(entry->d_name))
             continue;
@@ -137,8 +138,11 @@ std::vector<SerialDevice> ScanSerialDevices(const DeviceFolders &folders)
             continue;
         if (ReadAttribute(base + "/type") == "0")
             continue; // a serial-core port with no UART found
-        SerialDevice device{entry->d_name, StableName(folders, entry->d_name)};
-        if (device.description.empty())
+        SerialDevice device;
+        device.name = entry->d_name;
+        if (const auto stable = stableNames.find(device.name); stable != stableNames.end())
+            device.description = stable->second;
+        else
             device.description = bluetooth ? "Bluetooth serial port" : DescribeDevice(base + "/device");
         const std::string path = std::string(folders.dev) + "/" + entry->d_name;
         device.accessible = access(path.c_str(), R_OK | W_OK) == 0;
