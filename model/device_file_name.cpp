@@ -28,15 +28,17 @@ QString DeviceFileName(const QString &deviceText, const QString &portEntry, cons
     // of "ttyUSB0"; of a device path, the name of the device it leads to,
     // "ACM0" of a link to /dev/ttyACM0, "7" of /dev/pts/7; of a network
     // address, its port number.
-    QString port = portEntry.section(' ', 0, 0);
-    if (port.startsWith(TcpAddressPrefix))
-        return word + "_c" + SafeWord(port.section(':', -1)) + extension; // the network port's number
-    if (port.startsWith('/')) {
+    const QString port = portEntry.section(' ', 0, 0);
+    QString number;
+    if (port.startsWith(TcpAddressPrefix)) {
+        number = port.section(':', -1);
+    } else if (port.startsWith('/')) {
         const QString device = QFileInfo(port).canonicalFilePath();
-        port = QFileInfo(device.isEmpty() ? port : device).fileName();
-        if (!port.startsWith("tty"))
-            port.prepend("tty");
+        number = QFileInfo(device.isEmpty() ? port : device).fileName();
+        if (number.startsWith("tty"))
+            number.remove(0, 3);
+    } else {
+        number = port.mid(3);
     }
-    const QString number = SafeWord(port.mid(3));
-    return word + "_c" + number + extension;
+    return word + "_c" + SafeWord(number) + extension;
 }
