@@ -72,7 +72,6 @@ void NmeaWriter::WriteBinr2Gsa(const Binr2UsedSatellites &used, const Binr2Pvt &
 void NmeaWriter::WriteBinr2Porzd(const Binr2Pvt &pvt) { Emit([&](NmeaText &t) { FormatBinr2Porzd(t, pvt); }); }
 void NmeaWriter::WriteBinr2Gsv(const Binr2SatelliteList &list) { Emit([&](NmeaText &t) { FormatBinr2Gsv(t, list); }); }
 
-
 // All the sentences of a message go out in one write.
 void NmeaWriter::WriteBinrPosition(const BinrPvtVector &pvt, const BinrDopAndCounts &dop,
                                    const BinrSolutionStatus &status)
