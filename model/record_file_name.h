@@ -9,8 +9,8 @@
 // exists(name): whether a file of that name is already there.
 //   "rgfile.nme"      -> "rgfile_n01.nme", then "rgfile_n02.nme", ...
 //   "rgfile_n07.dat"  -> "rgfile_n08.dat"
-//   "rgfile_n99.dat"  -> "rgfile_n100.dat"
-// Only two digits after "_n" count as a number; "rgfile_nab.dat" becomes
+//   "rgfile_n99.dat"  -> "rgfile_n100.dat", then "rgfile_n101.dat", ...
+// Two or more digits after "_n" count as a number; "rgfile_nab.dat" becomes
 // "rgfile_nab_n01.dat". A name without a dot is numbered at its end.
 std::string FreeRecordFileName(std::string name, const std::function<bool(const std::string &)> &exists);
 

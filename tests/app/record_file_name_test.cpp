@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"short_base", "ab.nme", {"ab.nme"}, "ab_n01.nme"},
                     NameCase{"short_base_again", "ab_n01.nme", {"ab_n01.nme"}, "ab_n02.nme"},
                     NameCase{"past_99", "rgfile_n99.dat", {"rgfile_n99.dat"}, "rgfile_n100.dat"},
+                    NameCase{"past_100", "rgfile_n100.dat", {"rgfile_n100.dat"}, "rgfile_n101.dat"},
+                    NameCase{"thousands", "rgfile_n9999.dat", {"rgfile_n9999.dat"}, "rgfile_n10000.dat"},
                     NameCase{"first_dot_counts", "a.b.c", {"a.b.c"}, "a_n01.b.c"},
                     NameCase{"letters_are_no_number", "rgfile_nab.dat", {"rgfile_nab.dat"}, "rgfile_nab_n01.dat"},
                     NameCase{"no_dot", "record", {"record"}, "record_n01"}),
