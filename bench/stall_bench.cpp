@@ -4,7 +4,9 @@
 // timer of 1 ms measures the longest gap between two of its turns during
 // the protocol change, the connection search, the start of a recording,
 // its stop, and a watchdog resume (the receiver falls silent, the recording
-// stops, the search finds it again and recording goes on).
+// stops, the search finds it again and recording goes on); then a search on
+// a network address that does not answer (a loopback listener whose accept
+// queue is full), which runs until the connection's time limit.
 //
 //   stall_bench
 //
@@ -22,6 +24,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -83,6 +88,40 @@ void Serve(int ms)
     clock.start();
     ServeUntil([&] { return clock.elapsed() >= ms; }, ms + 1000);
 }
+
+// A loopback listener that accepts nothing, its accept queue filled: a new
+// connection to it is never answered.
+class FullListener {
+public:
+    FullListener()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr *>(&address), length) != 0 || listen(listener_, 0) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        for (int &client : clients_) {
+            client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            connect(client, reinterpret_cast<sockaddr *>(&address), length);
+        }
+    }
+    ~FullListener()
+    {
+        for (int client : clients_)
+            close(client);
+        close(listener_);
+    }
+    QString Address() const { return "tcp://127.0.0.1:" + QString::number(port_); }
+
+private:
+    int listener_ = -1;
+    int clients_[4] = {-1, -1, -1, -1};
+    int port_ = 0;
+};
 
 const char *Name(Protocol p) { return p == Protocol::Nmea ? "NMEA" : p == Protocol::Binr ? "BINR" : "BINR2"; }
 
@@ -162,6 +201,13 @@ int main(int argc, char **argv)
             main.StopButtonClick(main.StopButton);
             ServeUntil(stopped, 5000);
         }
+
+        FullListener listener;
+        heartbeat.Reset();
+        main.PortComboBox->setEditText(listener.Address());
+        main.SynchroButtonClick(main.SynchroButton);
+        const bool gaveUp = ServeUntil(stopped, 10000) && recorder.StatusText().endsWith("does not answer");
+        report(Protocol::Nmea, "tcp:// unanswered", gaveUp);
     }
     std::filesystem::remove_all(dir);
     std::printf("goal: every phase completes with no gap over %d ms: %s\n", GoalMs, met ? "met" : "NOT met");

@@ -8,6 +8,7 @@ int RawRecordFile::Create(const std::string &path)
 {
     Close();
     error_ = 0;
+    written_ = 0;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0)
         return Fail(errno);
@@ -33,6 +34,7 @@ size_t RawRecordFile::Write(const uint8_t *bytes, size_t count)
             break;
         }
     }
+    written_ += int64_t(done);
     return done;
 }
 

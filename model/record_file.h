@@ -27,6 +27,9 @@ public:
     int Close();
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The file's path, and the bytes written into it since Create.
+    const std::string &Path() const { return path_; }
+    int64_t Written() const { return written_; }
     // The errno value of the first failure since Create; 0 when none.
     int Error() const { return error_; }
 
@@ -35,5 +38,6 @@ private:
 
     int fd_ = -1;
     int error_ = 0;
+    int64_t written_ = 0;
     std::string path_;
 };

@@ -7,13 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 Recorder::Recorder(Decoders &decoders, QObject *parent) : QObject(parent), decoders_(decoders)
 {
     link_.SetReceiver([this](const uint8_t *bytes, int32_t length) { ReceiveData(bytes, length); },
-                      [this] { CountLineError(); });
+                      [this] { CountLineError(); }, [this](PortResult result) { PortConnected(result); },
+                      [this] { portLost_ = true; });
     paceClock_.start();
     connect(&synchroTimer_, &QTimer::timeout, this, &Recorder::SearchTick);
     connect(&watchTimer_, &QTimer::timeout, this, &Recorder::WatchTick);
+    connect(&spaceTimer_, &QTimer::timeout, this, &Recorder::SpaceCheckTick);
 }
 
 // Nothing waits here: a recording being stopped ends at once, the port
@@ -79,9 +83,31 @@ void Recorder::ResetCounters()
 
 int Recorder::Pause(int ms) const { return int(ms * timing_.commandPauseScale + 0.5); }
 
-bool Recorder::OpenSelectedPort()
+Recorder::PortOpening Recorder::OpenSelectedPort(std::function<void()> connected,
+                                                 std::function<void(PortResult)> refused)
 {
-    return link_.OpenPort(PortName(), SelectedBaud(), Driver().parity, protocol_);
+    whenConnected_ = nullptr;
+    whenRefused_ = nullptr;
+    portLost_ = false;
+    if (!link_.OpenPort(PortName(), SelectedBaud(), Driver().parity, protocol_))
+        return PortOpening::Failed;
+    if (!link_.Connecting())
+        return PortOpening::Open;
+    whenConnected_ = std::move(connected);
+    whenRefused_ = std::move(refused);
+    return PortOpening::Connecting;
+}
+
+void Recorder::PortConnected(PortResult result)
+{
+    const auto connected = std::exchange(whenConnected_, nullptr);
+    const auto refused = std::exchange(whenRefused_, nullptr);
+    if (result == PortResult::Ok) {
+        if (connected)
+            connected();
+    } else if (refused) {
+        refused(result);
+    }
 }
 
 void Recorder::Send(const CommandSequence &sequence, std::function<void()> then, bool thenMustRun)
@@ -110,7 +136,13 @@ int Recorder::SelectedBaud() const
 
 QString Recorder::PortName() const { return portEntry_.section(' ', 0, 0); }
 
-void Recorder::FinishPortWork() { sequencer_.Cut(); }
+// Also gives up a connection still being made for an earlier intent.
+void Recorder::FinishPortWork()
+{
+    sequencer_.Cut();
+    if (link_.Connecting())
+        link_.ClosePort();
+}
 
 void Recorder::BeginFileChoice() { SetMode(RecorderMode::Open); }
 
@@ -193,6 +225,8 @@ void Recorder::Stop(StopCause cause)
 {
     if (cause == StopCause::User)
         resumeRecording_ = false;
+    if (mode_ == RecorderMode::Stop && link_.Connecting())
+        link_.ClosePort(); // a recording that waited for its connection
     switch (mode_) {
     case RecorderMode::Sync:
         if (cause == StopCause::User)

@@ -19,6 +19,7 @@
 #include "recorder_types.h"
 #include "serial_link.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -26,14 +27,17 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 
 // The recorder's waits, in milliseconds. Tests shorten them.
 struct RecorderTiming {
     // Scales the search's ticks, which the protocol's driver gives.
     double searchTickScale = 1.0;
     int watchTickMs = 1000;
-    // Between a stop the program made and the search or recording it resumes.
-    int resumeDelayMs = 500;
+    // While the disk is full: how often free space is looked for, and how
+    // often the status line says "Disk is full" again.
+    int spaceCheckMs = 5000;
+    int fullNoticeMs = 60000;
     // Between a played file's last piece and the end of the playback.
     int playbackEndMs = 200;
     // Scales the pauses that the receiver needs between commands.
@@ -62,6 +66,8 @@ public:
     // received bytes crosses a multiple of this, so that a crash of the
     // program leaves a file closed at most this long ago.
     static constexpr int64_t ReopenSpan = 128 * 1024;
+    // Free space a new record file needs before it is made, when full disks are waited out.
+    static constexpr int64_t MinFreeBytes = 1 << 20;
 
     explicit Recorder(Decoders &decoders, QObject *parent = nullptr);
     ~Recorder() override;
@@ -113,9 +119,19 @@ public:
 
     // Intents.
     void Synchronize();
-    // Searches, and once the receiver is found records as Record does; a
+    // Searches, and once the receiver is found records as Record does,
+    // from the reply that showed it and on the port the search opened; a
     // recording the watchdog stops resumes as ever.
     void SynchronizeAndRecord();
+    // The same after an earlier recording: the receiver's rate is known, so
+    // the search waits at it for as long as the receiver stays quiet.
+    void ResumeRecording();
+    // A recording that meets a full disk waits for free space instead of
+    // stopping: no file is made meanwhile, what the receiver sends is lost,
+    // and the recording goes on in the next numbered file once there is
+    // space again. For a recording left unattended.
+    void SetWaitsForSpace(bool on) { waitsForSpace_ = on; }
+    bool WaitingForSpace() const { return waitingForSpace_; }
     // Closes the record file (and its side file) between two chunks and
     // records on into the next free numbered name: no byte is lost or
     // written twice across the cut. Only while recording; false when the
@@ -158,7 +174,7 @@ signals:
     void SoundChanged(bool on);
     // The control window may be used (while recording).
     void ControlAvailable(bool available);
-    // The watchdog stopped the recording: no data for three ticks.
+    // The watchdog ended the record file: no message for three ticks.
     void SilenceDetected();
     // A new stream starts (play or record): the windows start afresh.
     void StreamStarting();
@@ -178,15 +194,24 @@ private:
     void FinishPortWork();
     int Pause(int ms) const;
     const ReceiverDriver &Driver() const { return DriverOf(protocol_); }
-    bool OpenSelectedPort();
+    enum class PortOpening { Failed, Open, Connecting };
+    // Opens the selected port. A network address is connected to in the
+    // background: `connected` runs once it is, `refused` with the reason
+    // when it is not. Failed: LastResult() of the link says why.
+    PortOpening OpenSelectedPort(std::function<void()> connected = {},
+                                 std::function<void(PortResult)> refused = {});
+    void PortConnected(PortResult result);
     // Writes a sequence's commands with their pauses, then runs `then` once
     // its settle time has passed; a cut sequence runs `then` only when it must.
     void Send(const CommandSequence &sequence, std::function<void()> then = {}, bool thenMustRun = false);
 
-    // Dispatch.
-    void HandleNmeaByte(uint8_t b);
-    void HandleBinrByte(uint8_t b);
-    void HandleBinr2Byte(uint8_t b);
+    // Dispatch. Each byte handler tells whether the byte completed a message
+    // that shows the receiver talking (a checked frame, a well-formed sentence).
+    void Dispatch(const uint8_t *bytes, int32_t length);
+    bool HandleNmeaByte(uint8_t b);
+    bool HandleBinrByte(uint8_t b);
+    bool HandleBinr2Byte(uint8_t b);
+    void ReceiveSearchData(const uint8_t *bytes, int32_t length);
     void CountBytes(const uint8_t *bytes, int32_t length);
 
     // Playback and the side file.
@@ -200,19 +225,38 @@ private:
     void EndPlayback();
 
     // Recording.
+    // On the open port: makes the record files, enters REC and asks the
+    // receiver for its messages; false (the reason shown, the port closed)
+    // when no file could be made.
+    bool BeginRecording();
     // Creates the record file under the first free numbered name and opens
     // its side file; 0, or the errno value of the failed creation.
     int OpenRecordFiles();
+    // Closes both; with dropEmpty a record file that took no byte goes, with its side file.
+    void CloseRecordFiles(bool dropEmpty);
     void ConfigureReceiverForRecording();
-    void RecordChunk(const uint8_t *bytes, int32_t length);
+    // Writes a chunk received in REC; how many of its bytes went into the file.
+    size_t RecordChunk(const uint8_t *bytes, int32_t length);
+    void RecordFailed(int error);
+    bool SpaceToRecord() const;
+    void WaitForSpace();
+    void SpaceCheckTick();
+    void SayDiskFull();
     void StopRecording(StopCause cause);
     void FinishRecordingStop(StopCause cause);
 
     // Search.
-    void StartSearch();
+    void StartSearch(bool held);
+    void EnterSearch(bool held);
+    void AskReceiver();
+    void RepeatRequest();
+    void ReopenForSearch();
+    void SearchPortFailed(PortResult result);
     void SearchFailed();
     void PortBaudSwitch();
     void ConnectionSucceeded();
+    void RecordFoundReceiver();
+    void EndFileForSilence();
     void SendProtocolChange(Protocol to);
 
     Decoders &decoders_;
@@ -223,6 +267,8 @@ private:
     CommandSequencer sequencer_;
     QTimer synchroTimer_;
     QTimer watchTimer_;
+    QTimer spaceTimer_;
+    QElapsedTimer fullNotice_; // since "Disk is full" was last said
     QPointer<PlaybackLoop> playback_;
     PlaybackPacer pacer_;
     QElapsedTimer paceClock_;
@@ -235,6 +281,20 @@ private:
     int32_t baudSearchStep_ = 0;
     int32_t silentTicks_ = 0;
     bool resumeRecording_ = false;
+    // The search: it waits at the known rate while the receiver is quiet;
+    // what it heard this tick; the reply that found the receiver, acted on
+    // once its chunk is taken in; and, for a search that records once it
+    // finds the receiver, the bytes heard at the current rate.
+    bool heldSearch_ = false;
+    int64_t bytesThisTick_ = 0;
+    int32_t messagesThisTick_ = 0;
+    bool connectionFound_ = false;
+    QByteArray searchBytes_;
+    bool portLost_ = false;
+    std::function<void()> whenConnected_;
+    std::function<void(PortResult)> whenRefused_;
+    bool waitsForSpace_ = false;
+    bool waitingForSpace_ = false;
     bool fileChosen_ = false;
     bool soundEnabled_ = false;
     bool rawData_ = false;

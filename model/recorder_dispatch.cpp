@@ -1,6 +1,7 @@
 // The one entry of received bytes: each byte goes to the decoder of the
 // chosen protocol; the search learns from the replies, each decoded message
 // is announced to the windows, and the binary ones go on to the side file.
+// Only a message resets the watchdog: line noise is no sign of a receiver.
 
 #include "receiver_codes.h"
 #include "recorder.h"
@@ -9,39 +10,56 @@ void Recorder::ReceiveData(const uint8_t *bytes, int32_t length)
 {
     if (mode_ == RecorderMode::Stop)
         return;
-    switch (protocol_) {
-    case Protocol::Nmea:
-        for (int32_t i = 0; i < length; ++i)
-            HandleNmeaByte(bytes[i]);
-        break;
-    case Protocol::Binr:
-        for (int32_t i = 0; i < length; ++i)
-            HandleBinrByte(bytes[i]);
-        break;
-    case Protocol::Binr2:
-        for (int32_t i = 0; i < length; ++i)
-            HandleBinr2Byte(bytes[i]);
-        break;
+    if (mode_ == RecorderMode::Sync)
+        ReceiveSearchData(bytes, length);
+    else {
+        Dispatch(bytes, length);
+        CountBytes(bytes, length);
     }
-    CountBytes(bytes, length);
     emit ChunkHandled();
 }
 
-// Bytes handed over while Pause was being pressed are counted too.
+// A search stops at the reply that ends it.
+void Recorder::Dispatch(const uint8_t *bytes, int32_t length)
+{
+    bool (Recorder::*handle)(uint8_t) = nullptr;
+    switch (protocol_) {
+    case Protocol::Nmea:
+        handle = &Recorder::HandleNmeaByte;
+        break;
+    case Protocol::Binr:
+        handle = &Recorder::HandleBinrByte;
+        break;
+    case Protocol::Binr2:
+        handle = &Recorder::HandleBinr2Byte;
+        break;
+    }
+    for (int32_t i = 0; i < length && !connectionFound_; ++i) {
+        if (!(this->*handle)(bytes[i]))
+            continue;
+        if (mode_ == RecorderMode::Sync)
+            ++messagesThisTick_;
+        else
+            silentTicks_ = 0;
+    }
+}
+
+// Bytes handed over while Pause was being pressed are counted too; a
+// recording counts what went into its file.
 void Recorder::CountBytes(const uint8_t *bytes, int32_t length)
 {
     switch (mode_) {
     case RecorderMode::Play:
     case RecorderMode::FastPlay:
     case RecorderMode::Pause:
+        receivedBytes_ += length;
+        break;
     case RecorderMode::Record:
+        receivedBytes_ += int64_t(RecordChunk(bytes, length));
         break;
     default:
         return;
     }
-    receivedBytes_ += length;
-    if (mode_ == RecorderMode::Record)
-        RecordChunk(bytes, length);
     emit BytesCounted(receivedBytes_);
 }
 
@@ -51,30 +69,34 @@ void Recorder::CountLineError()
     emit ErrorsCounted(errorCount_);
 }
 
-void Recorder::HandleNmeaByte(uint8_t b)
+bool Recorder::HandleNmeaByte(uint8_t b)
 {
     const int r = decoders_.nmea.PushByte(b);
-    if (mode_ == RecorderMode::Sync) {
-        // Any kept or recognised sentence proves the receiver talks NMEA at this rate.
-        if (r >= NmeaGga)
-            ConnectionSucceeded();
-        return;
-    }
     if (r == NmeaNothing)
-        return;
+        return false;
     if (r == NmeaDropped) {
-        CountLineError();
-        return;
+        if (mode_ != RecorderMode::Sync)
+            CountLineError();
+        return false;
     }
-    silentTicks_ = 0;
+    const bool message = decoders_.nmea.WellFormed();
+    if (mode_ == RecorderMode::Sync) {
+        // A well-formed sentence of a kept or recognised kind proves the
+        // receiver talks NMEA at this rate.
+        if (message && r >= NmeaGga)
+            ConnectionSucceeded();
+        return message;
+    }
     emit MessageDecoded(Protocol::Nmea, r, state_.TakeNmea(decoders_.nmea, r));
+    return message;
 }
 
-void Recorder::HandleBinrByte(uint8_t b)
+bool Recorder::HandleBinrByte(uint8_t b)
 {
-    silentTicks_ = 0;
     const BinrDecoder &binr = decoders_.binr;
     const int r = decoders_.binr.PushByte(b);
+    if (r == 0)
+        return false;
     const bool sync = mode_ == RecorderMode::Sync;
     switch (r) {
     case BinrMessageId::RawData: // raw data still on from before: the search asks for it to stop
@@ -104,13 +126,15 @@ void Recorder::HandleBinrByte(uint8_t b)
     default:
         break;
     }
+    return BinrDecoder::IsCheckedMessage(r);
 }
 
-void Recorder::HandleBinr2Byte(uint8_t b)
+bool Recorder::HandleBinr2Byte(uint8_t b)
 {
-    silentTicks_ = 0;
     const Binr2Decoder &binr2 = decoders_.binr2;
     const int r = decoders_.binr2.PushByte(b) & 0xFF;
+    if (r == 0)
+        return false;
     const bool sync = mode_ == RecorderMode::Sync;
     switch (r) {
     case Binr2PortReply::Id:
@@ -137,4 +161,5 @@ void Recorder::HandleBinr2Byte(uint8_t b)
     default:
         break;
     }
+    return true; // every frame has passed its checksum
 }

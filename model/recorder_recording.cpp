@@ -1,6 +1,6 @@
 // Recording: the free numbered file name, the record file, the receiver's
-// configuration for the binary protocols with the side NMEA file, and the
-// recording stop, which takes in what the receiver still sends.
+// configuration for the binary protocols with the side NMEA file, a full
+// disk, and the recording stop, which takes in what the receiver still sends.
 
 #include "port_failure_text.h"
 #include "recorder.h"
@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -20,7 +23,8 @@ QString RecordFailureText(int error) { return DiskFull(error) ? "Disk is full" :
 
 } // namespace
 
-// The port opens first: without a receiver no file is made.
+// The port opens first: without a receiver no file is made. A network
+// address is recorded from once the connection is made.
 void Recorder::Record()
 {
     if (mode_ != RecorderMode::Stop)
@@ -31,15 +35,38 @@ void Recorder::Record()
         SetStatus("Baud rate is not a number");
         return;
     }
-    if (!OpenSelectedPort()) {
+    switch (OpenSelectedPort(
+        [this] {
+            if (mode_ == RecorderMode::Stop)
+                BeginRecording();
+        },
+        [this](PortResult result) { SetStatus(PortFailureText(PortName(), result)); })) {
+    case PortOpening::Failed:
         SetStatus(PortFailureText(PortName(), link_.LastResult()));
-        return;
+        break;
+    case PortOpening::Connecting:
+        SetStatus("Connecting to " + PortName());
+        break;
+    case PortOpening::Open:
+        BeginRecording();
+        break;
     }
+}
+
+bool Recorder::BeginRecording()
+{
     streamNote_.clear();
-    if (const int error = OpenRecordFiles(); error != 0) {
-        link_.ClosePort();
-        SetStatus(RecordFailureText(error));
-        return;
+    bool filesMade = false;
+    if (!waitsForSpace_ || SpaceToRecord()) {
+        const int error = OpenRecordFiles();
+        if (error != 0 && !(waitsForSpace_ && DiskFull(error))) {
+            SetStatus(RecordFailureText(error));
+            if (mode_ == RecorderMode::Sync)
+                Stop(StopCause::RecordFailure);
+            link_.ClosePort();
+            return false;
+        }
+        filesMade = error == 0;
     }
     ResetCounters();
     SetStatus("Wait...");
@@ -49,7 +76,10 @@ void Recorder::Record()
     emit StreamStarting();
     SetMode(RecorderMode::Record);
     emit ControlAvailable(true);
+    if (!filesMade)
+        WaitForSpace();
     ConfigureReceiverForRecording();
+    return true;
 }
 
 // The record file is the first free numbered name; with a side file, its
@@ -80,21 +110,35 @@ int Recorder::OpenRecordFiles()
     return 0;
 }
 
+void Recorder::CloseRecordFiles(bool dropEmpty)
+{
+    const bool empty = recordFile_.IsOpen() && recordFile_.Written() == 0;
+    const bool sideFile = decoders_.writer.IsOpen();
+    CloseSideFile();
+    const std::string path = recordFile_.Path();
+    recordFile_.Close();
+    if (!dropEmpty || !empty)
+        return;
+    ::unlink(path.c_str());
+    if (sideFile)
+        QFile::remove(SideFileName()); // nothing was converted into it either
+}
+
 // Called between two chunks, so the cut falls between two reads; a message
 // that spans it goes to the new side file, where it ends.
 bool Recorder::CutRecordFile()
 {
-    if (mode_ != RecorderMode::Record || stoppingRecording_)
+    if (mode_ != RecorderMode::Record || stoppingRecording_ || waitingForSpace_)
         return false;
-    CloseSideFile();
-    recordFile_.Close();
+    CloseRecordFiles(true);
     int error = recordFile_.Error();
+    if (error == 0 && waitsForSpace_ && !SpaceToRecord())
+        error = ENOSPC;
     if (error == 0)
         error = OpenRecordFiles();
     if (error == 0)
         return true;
-    SetStatus(RecordFailureText(error));
-    Stop(StopCause::RecordFailure);
+    RecordFailed(error);
     return false;
 }
 
@@ -110,25 +154,86 @@ void Recorder::ConfigureReceiverForRecording()
 }
 
 // Each chunk received in REC goes to the record file whole and at once.
-void Recorder::RecordChunk(const uint8_t *bytes, int32_t length)
+size_t Recorder::RecordChunk(const uint8_t *bytes, int32_t length)
 {
     if (stoppingRecording_) {
         // The last chunks, taken in during the stop; a failure shows when the stop ends.
-        if (recordFile_.IsOpen() && recordFile_.Write(bytes, size_t(length)) != size_t(length))
+        if (!recordFile_.IsOpen())
+            return 0;
+        const size_t written = recordFile_.Write(bytes, size_t(length));
+        if (written != size_t(length))
             recordFile_.Close();
-        return;
+        return written;
     }
+    if (waitingForSpace_)
+        return 0; // nowhere to keep them
     if (statusText_ != "Receive...")
         SetStatus("Receive...");
-    int error = 0;
-    if (recordFile_.Write(bytes, size_t(length)) != size_t(length))
-        error = recordFile_.Error();
-    else if ((receivedBytes_ - length) / ReopenSpan != receivedBytes_ / ReopenSpan)
+    const size_t written = recordFile_.Write(bytes, size_t(length));
+    int error = written == size_t(length) ? 0 : recordFile_.Error();
+    const int64_t total = receivedBytes_ + int64_t(written);
+    if (error == 0 && receivedBytes_ / ReopenSpan != total / ReopenSpan)
         error = recordFile_.Reopen();
-    if (error == 0)
+    if (error != 0)
+        RecordFailed(error);
+    return written;
+}
+
+void Recorder::RecordFailed(int error)
+{
+    if (waitsForSpace_ && DiskFull(error)) {
+        CloseRecordFiles(true);
+        WaitForSpace();
         return;
+    }
     SetStatus(RecordFailureText(error));
     Stop(StopCause::RecordFailure);
+}
+
+bool Recorder::SpaceToRecord() const
+{
+    struct statvfs info {};
+    if (::statvfs(".", &info) != 0)
+        return true; // the file's creation will tell
+    const bool inodes = info.f_files == 0 || info.f_favail > 0;
+    return inodes && uint64_t(info.f_bavail) * info.f_frsize >= uint64_t(MinFreeBytes);
+}
+
+// The recording goes on without a file: no new file is made until there
+// is space again, and the status line says so now and once a minute.
+void Recorder::WaitForSpace()
+{
+    waitingForSpace_ = true;
+    SayDiskFull();
+    spaceTimer_.start(timing_.spaceCheckMs);
+}
+
+void Recorder::SpaceCheckTick()
+{
+    if (mode_ != RecorderMode::Record || !waitingForSpace_ || stoppingRecording_) {
+        spaceTimer_.stop();
+        return;
+    }
+    const int error = SpaceToRecord() ? OpenRecordFiles() : ENOSPC;
+    if (DiskFull(error)) {
+        SayDiskFull();
+        return;
+    }
+    waitingForSpace_ = false;
+    spaceTimer_.stop();
+    fullNotice_.invalidate();
+    if (error != 0) {
+        SetStatus(RecordFailureText(error));
+        Stop(StopCause::RecordFailure);
+    }
+}
+
+void Recorder::SayDiskFull()
+{
+    if (fullNotice_.isValid() && fullNotice_.elapsed() < timing_.fullNoticeMs)
+        return;
+    fullNotice_.start();
+    SetStatus("Disk is full");
 }
 
 // The receiver is told to stop; what it sends until the settle time has
@@ -151,12 +256,14 @@ void Recorder::FinishRecordingStop(StopCause cause)
     // Chunks the reader posted before the port closes still belong to the recording.
     link_.DeliverPending();
     stoppingRecording_ = false;
-    CloseSideFile();
+    waitingForSpace_ = false;
+    spaceTimer_.stop();
+    fullNotice_.invalidate();
     emit ControlAvailable(false);
     link_.ClosePort();
     // A failed close can lose what the file system still held (a network or
     // quota-bound file system reports it only here).
-    recordFile_.Close();
+    CloseRecordFiles(cause != StopCause::User && cause != StopCause::Timer);
     const int error = recordFile_.Error(); // the first failure of this recording, if any
     if (cause == StopCause::User)
         SetStatus("");

@@ -6,24 +6,34 @@
 #include <QEvent>
 #include <QFile>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace {
-
 const QEvent::Type PortEventType = QEvent::Type(QEvent::registerEventType());
+} // namespace
 
 struct PortEvent : QEvent {
-    enum class Kind : uint8_t { Data, LineError, Lost };
+    enum class Kind : uint8_t { Data, LineError, Lost, Connected };
     PortEvent(uint64_t session, Kind kind, QByteArray bytes = {})
         : QEvent(PortEventType), session(session), kind(kind), bytes(std::move(bytes))
     {
     }
+    // A connection's socket that nobody took is closed with its event.
+    ~PortEvent() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
     uint64_t session;
     Kind kind;
     QByteArray bytes;
+    PortResult result = PortResult::Ok; // of a connection attempt
+    int fd = -1;                        // the connected socket
 };
-
-} // namespace
 
 // The reader's sink for one opening of the port: it copies each chunk into
 // an event for the link and returns at once. Once closed it posts nothing,
@@ -44,15 +54,25 @@ public:
         Post(PortEvent::Kind::Data, QByteArray(reinterpret_cast<const char *>(bytes), count));
     }
     void OnLineError() override { Post(PortEvent::Kind::LineError); }
-    // A vanished port shows as silence: the watchdog or the search reacts.
     void OnPortLost() override { Post(PortEvent::Kind::Lost); }
+    // From the connector's thread: the outcome of connecting to a network address.
+    void OnConnected(PortResult result, int fd)
+    {
+        auto *event = new PortEvent(id_, PortEvent::Kind::Connected);
+        event->result = result;
+        event->fd = fd;
+        Post(event);
+    }
 
 private:
-    void Post(PortEvent::Kind kind, QByteArray bytes = {})
+    void Post(PortEvent::Kind kind, QByteArray bytes = {}) { Post(new PortEvent(id_, kind, std::move(bytes))); }
+    void Post(PortEvent *event)
     {
         std::lock_guard lock(mutex_);
         if (receiver_)
-            QCoreApplication::postEvent(receiver_, new PortEvent(id_, kind, std::move(bytes)));
+            QCoreApplication::postEvent(receiver_, event);
+        else
+            delete event;
     }
 
     std::mutex mutex_;
@@ -78,10 +98,13 @@ QStringList SerialLink::ListPorts()
 }
 
 void SerialLink::SetReceiver(std::function<void(const uint8_t *, int32_t)> onData,
-                             std::function<void()> onLineError)
+                             std::function<void()> onLineError, std::function<void(PortResult)> onConnected,
+                             std::function<void()> onLost)
 {
     onData_ = std::move(onData);
     onLineError_ = std::move(onLineError);
+    onConnected_ = std::move(onConnected);
+    onLost_ = std::move(onLost);
 }
 
 bool SerialLink::OpenPort(const QString &name, int baud, Parity parity, Protocol simulatorProtocol)
@@ -102,7 +125,16 @@ bool SerialLink::OpenPort(const QString &name, int baud, Parity parity, Protocol
         }
         result = port_.OpenPortPath(simulator_->SlavePath(), uint32_t(baud), parity, session);
     } else if (name.startsWith(TcpAddressPrefix)) {
-        result = tcp_.Open(name.toUtf8().constData(), session);
+        // The lookup and the connect run on a thread of their own: the
+        // window thread never waits for the network.
+        const QByteArray address = name.toUtf8();
+        TcpAddress parsed;
+        result = ParseTcpAddress(address.constData(), parsed) ? PortResult::Ok : PortResult::InvalidName;
+        if (result == PortResult::Ok) {
+            network_ = true;
+            connector_ = std::make_unique<TcpConnector>(
+                address.toStdString(), [session](PortResult r, int fd) { session->OnConnected(r, fd); });
+        }
     } else if (name.startsWith('/')) {
         result = port_.OpenTypedPath(QFile::encodeName(name).constData(), uint32_t(baud), parity, session);
     } else {
@@ -135,26 +167,55 @@ void SerialLink::ClosePort()
         session_->Close();
         session_.reset();
     }
+    connector_.reset();
+    unsent_.clear();
+    network_ = false;
     port_.ClosePort();
     tcp_.Close();
 }
 
 bool SerialLink::SetPortBaud(int baud)
 {
-    if (tcp_.IsOpen())
+    if (network_)
         return true;
     return baud > 0 && port_.SetPortBaud(uint32_t(baud)) == PortResult::Ok;
 }
 
-bool SerialLink::IsOpen() const { return port_.IsOpen() || tcp_.IsOpen(); }
+bool SerialLink::IsOpen() const { return port_.IsOpen() || tcp_.IsOpen() || connector_; }
 
 void SerialLink::WritePort(const uint8_t *bytes, size_t count)
 {
     size_t written = 0;
-    if (tcp_.IsOpen())
+    if (connector_) {
+        // Goes out once connected; a connection that fails takes it along.
+        if (unsent_.size() + qsizetype(count) <= MaxUnsentBytes)
+            unsent_.append(reinterpret_cast<const char *>(bytes), qsizetype(count));
+    } else if (tcp_.IsOpen()) {
         tcp_.Write(bytes, count, &written);
-    else
+    } else {
         port_.WritePort(bytes, count, &written);
+    }
+}
+
+void SerialLink::Connected(PortEvent &event)
+{
+    connector_.reset();
+    if (event.result == PortResult::Ok) {
+        const int fd = event.fd;
+        event.fd = -1;
+        event.result = tcp_.Adopt(fd, session_);
+    }
+    lastResult_ = event.result;
+    if (event.result != PortResult::Ok) {
+        ClosePort();
+    } else {
+        const QByteArray unsent = std::exchange(unsent_, {});
+        for (qsizetype at = 0; at < unsent.size(); at += qsizetype(SerialPort::WriteCapacity))
+            WritePort(reinterpret_cast<const uint8_t *>(unsent.constData()) + at,
+                      size_t(std::min<qsizetype>(unsent.size() - at, qsizetype(SerialPort::WriteCapacity))));
+    }
+    if (onConnected_)
+        onConnected_(event.result);
 }
 
 void SerialLink::DeliverPending()
@@ -167,7 +228,7 @@ bool SerialLink::event(QEvent *event)
 {
     if (event->type() != PortEventType)
         return QObject::event(event);
-    const auto *e = static_cast<const PortEvent *>(event);
+    auto *e = static_cast<PortEvent *>(event);
     if (!session_ || e->session != session_->Id())
         return true; // posted by a session that has been closed since
     delivering_ = true;
@@ -181,6 +242,11 @@ bool SerialLink::event(QEvent *event)
             onLineError_();
         break;
     case PortEvent::Kind::Lost:
+        if (onLost_)
+            onLost_();
+        break;
+    case PortEvent::Kind::Connected:
+        Connected(*e);
         break;
     }
     delivering_ = false;

@@ -14,6 +14,7 @@
 #include "tcp_port.h"
 #include "simulator_options.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+struct PortEvent;
 class PortSession;
 class ReceiverSimulator;
 
@@ -38,22 +40,30 @@ public:
     // ports that can be opened now.
     static QStringList ListPorts();
 
-    // Where the open port's chunks and line errors go.
-    void SetReceiver(std::function<void(const uint8_t *, int32_t)> onData, std::function<void()> onLineError);
+    // Where the open port's chunks and line errors go, the outcome of a
+    // connection to a network address, and the loss of the port (unplugged,
+    // a connection dropped by the far side).
+    void SetReceiver(std::function<void(const uint8_t *, int32_t)> onData, std::function<void()> onLineError,
+                     std::function<void(PortResult)> onConnected = {}, std::function<void()> onLost = {});
 
     // Opens the named port ("ttyUSB0", a device path such as "/dev/pts/7",
     // a network address "tcp://HOST:PORT", or SIM for the simulated receiver,
     // started speaking `simulatorProtocol` the first time) with the program's
     // line settings and starts a reader. An open port is closed first.
+    // A network address is connected to in the background: the port counts
+    // as open meanwhile (Connecting()), what is written waits for the
+    // connection, and the outcome goes to onConnected; on failure the port
+    // is closed first.
     bool OpenPort(const QString &name, int baud, Parity parity, Protocol simulatorProtocol = Protocol::Nmea);
     void ClosePort();
-    // Why the last OpenPort failed.
+    // Why the last OpenPort, or the last connection, failed.
     PortResult LastResult() const { return lastResult_; }
     // On a network connection there is no rate to set: it always succeeds.
     bool SetPortBaud(int baud);
     bool IsOpen() const;
+    bool Connecting() const { return connector_ != nullptr; }
     // Whether the open port has a line rate of its own (not a network connection).
-    bool HasLineRate() const { return !tcp_.IsOpen(); }
+    bool HasLineRate() const { return !network_; }
     // Delivers now what the open port's reader has posted so far; nothing
     // when called from inside a delivery.
     void DeliverPending();
@@ -68,10 +78,20 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Commands written while a connection is being made, at most this many bytes.
+    static constexpr qsizetype MaxUnsentBytes = 16 * 1024;
+
+    void Connected(PortEvent &event);
+
     std::function<void(const uint8_t *, int32_t)> onData_;
     std::function<void()> onLineError_;
+    std::function<void(PortResult)> onConnected_;
+    std::function<void()> onLost_;
     SerialPort port_;
     TcpPort tcp_;
+    std::unique_ptr<TcpConnector> connector_;
+    QByteArray unsent_;
+    bool network_ = false; // the open port is a network connection
     std::shared_ptr<PortSession> session_;
     uint64_t sessionCount_ = 0;
     PortResult lastResult_ = PortResult::Ok;

@@ -44,6 +44,12 @@ bool NmeaWriter::Close()
     return !failed_;
 }
 
+void NmeaWriter::Flush()
+{
+    if (file_ && std::fflush(file_) != 0)
+        Fail();
+}
+
 void NmeaWriter::Fail()
 {
     if (!failed_)

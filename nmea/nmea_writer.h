@@ -24,6 +24,8 @@ public:
     bool OpenMemory(char **text, size_t *size);
     // Closes the side file; false when anything written to it was lost.
     bool Close();
+    // Hands what is buffered to the file now; a failure shows as at Close.
+    void Flush();
     bool IsOpen() const { return file_ != nullptr; }
     // True once a write to the current side file has failed.
     bool WriteFailed() const { return failed_; }

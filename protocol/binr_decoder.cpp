@@ -40,6 +40,20 @@ int BinrDecoder::PushByte(uint8_t b)
     return 0;
 }
 
+bool BinrDecoder::IsCheckedMessage(int result)
+{
+    switch (result) {
+    case BinrSatelliteList::Id:
+    case BinrDopAndCounts::Id:
+    case BinrVersionInfo::Id:
+    case BinrPvtVector::Id:
+    case BinrSolutionStatus::Id:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int BinrDecoder::CompleteFrame()
 {
     if (length_ == 0)

@@ -23,6 +23,10 @@ public:
     // 0: nothing complete; -1: a frame was dropped; 1..255: a frame with this
     // identifier is complete and, for a kept identifier, its record is new.
     int PushByte(uint8_t b);
+    // Whether a result is a frame of a kept identifier, whose length has been
+    // checked: BINR carries no checksum, so these are the frames that show a
+    // receiver talking rather than line noise that happens to hold DLE ETX.
+    static bool IsCheckedMessage(int result);
 
     const BinrPvtVector &PvtVector() const { return pvt_; }
     const BinrDopAndCounts &DopAndCounts() const { return dop_; }

@@ -67,6 +67,22 @@ bool NmeaReader::ChecksumPasses() const
     return high >= 0 && low >= 0 && ((high << 4) | low) == sum;
 }
 
+bool NmeaReader::WellFormed() const
+{
+    int end = length_ - 1; // the line feed, after a carriage return or two
+    while (end > 0 && buffer_[end - 1] == '\r')
+        --end;
+    int i = 1;
+    while (i < end && ((buffer_[i] >= 'A' && buffer_[i] <= 'Z') || (buffer_[i] >= '0' && buffer_[i] <= '9')))
+        ++i;
+    if (i < 3 || i == end || buffer_[i] != ',')
+        return false;
+    for (; i < end; ++i)
+        if (buffer_[i] < 0x20 || buffer_[i] > 0x7E)
+            return false;
+    return true;
+}
+
 // Fields end at each comma before the first "*", which ends the sentence; a
 // sentence without "*" keeps its line end in the last field. Fields past the
 // table's 40 slots are not kept, and a field is cut to 19 characters.

@@ -42,6 +42,11 @@ public:
     void Reset();
     // 0, -1 (sentence dropped), or the NmeaKind of the sentence just completed.
     int PushByte(uint8_t b);
+    // Whether the sentence just completed is one a receiver sends, not a
+    // fragment of line noise between a "$" and a line end: an address of
+    // capitals and digits, a comma, then printable characters only. (Its
+    // checksum, where it has one, has passed already.)
+    bool WellFormed() const;
 
     const NmeaSentenceTable &GgaTable() const { return gga_; }
     const NmeaSentenceTable &RmcTable() const { return rmc_; }

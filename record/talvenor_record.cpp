@@ -120,6 +120,7 @@ int main(int argc, char **argv)
     recorder.SetPortEntry(QFile::decodeName(options.port.c_str()));
     recorder.SetBaudText(QString::number(options.baud));
     recorder.SetRawData(options.rawData);
+    recorder.SetWaitsForSpace(true);
 
     UnattendedRecording recording(recorder, options);
     QSocketNotifier stopSignals(signalPipe[0], QSocketNotifier::Read);

@@ -99,7 +99,7 @@ void UnattendedRecording::CheckIdle()
         return;
     idleChecks_ = 0;
     Say("Searching again");
-    recorder_.SynchronizeAndRecord();
+    recorder_.ResumeRecording();
 }
 
 void UnattendedRecording::PrintStatusLine()

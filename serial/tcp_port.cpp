@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -110,9 +113,9 @@ bool ParseTcpAddress(const char *text, TcpAddress &address)
 
 TcpPort::~TcpPort() { Close(); }
 
-PortResult TcpPort::Open(const char *text, std::shared_ptr<ReadThreadSink> sink)
+PortResult ConnectTcp(const char *text, int *connected)
 {
-    Close();
+    *connected = -1;
     TcpAddress address;
     if (!ParseTcpAddress(text, address))
         return PortResult::InvalidName;
@@ -134,7 +137,7 @@ PortResult TcpPort::Open(const char *text, std::shared_ptr<ReadThreadSink> sink)
             result = MapErrno(errno);
             continue;
         }
-        const int error = ConnectWithin(s, a->ai_addr, a->ai_addrlen, ConnectTimeoutMs);
+        const int error = ConnectWithin(s, a->ai_addr, a->ai_addrlen, TcpConnectTimeoutMs);
         if (error != 0) {
             result = ConnectResult(error);
             close(s);
@@ -145,12 +148,59 @@ PortResult TcpPort::Open(const char *text, std::shared_ptr<ReadThreadSink> sink)
     freeaddrinfo(found);
     if (fd < 0)
         return result;
-
     // Commands are short and rare: each goes out at once.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    *connected = fd;
+    return PortResult::Ok;
+}
+
+struct TcpConnector::State {
+    std::mutex mutex;
+    Done done; // empty once cancelled
+};
+
+TcpConnector::TcpConnector(const std::string &address, Done done) : state_(std::make_shared<State>())
+{
+    state_->done = std::move(done);
+    auto connect = [state = state_, address] {
+        int fd = -1;
+        const PortResult result = ConnectTcp(address.c_str(), &fd);
+        std::lock_guard lock(state->mutex);
+        if (state->done)
+            state->done(result, fd);
+        else if (fd >= 0)
+            close(fd);
+    };
+    try {
+        // Detached: a lookup or a connect may take seconds, and nobody waits for it.
+        std::thread(connect).detach();
+    } catch (const std::system_error &) {
+        std::lock_guard lock(state_->mutex);
+        state_->done(PortResult::Failed, -1);
+    }
+}
+
+void TcpConnector::Cancel()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->done = nullptr;
+}
+
+PortResult TcpPort::Open(const char *text, std::shared_ptr<ReadThreadSink> sink)
+{
+    Close();
+    int fd = -1;
+    const PortResult result = ConnectTcp(text, &fd);
+    return result == PortResult::Ok ? Adopt(fd, std::move(sink)) : result;
+}
+
+PortResult TcpPort::Adopt(int fd, std::shared_ptr<ReadThreadSink> sink)
+{
+    Close();
     fd_ = fd;
     if (sink) {
+        PortResult result = PortResult::Ok;
         reader_ = ReadThread::Start(fd_, std::move(sink), &result);
         if (!reader_) {
             Close();

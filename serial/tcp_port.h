@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,20 +30,48 @@ bool IsTcpAddress(const char *text);
 // 1 to 65535; false for anything else.
 bool ParseTcpAddress(const char *text, TcpAddress &address);
 
+constexpr int TcpConnectTimeoutMs = 3000;
+
+// Resolves the address and connects to each address it gives in turn, each
+// within TcpConnectTimeoutMs; blocks meanwhile. Ok with *fd a connected
+// non-blocking socket; else InvalidName for a malformed address,
+// UnknownHost, Refused, TimedOut or the mapped errno.
+PortResult ConnectTcp(const char *address, int *fd);
+
+// ConnectTcp on a thread of its own, for a caller that must not wait: the
+// result goes to `done` on that thread. Once Cancel() has returned, `done` is
+// not called any more (a socket connected after it is closed); a call under
+// way when Cancel() is called completes first. Destroying the connector
+// cancels it and never waits for a lookup or a connect.
+class TcpConnector {
+public:
+    using Done = std::function<void(PortResult result, int fd)>;
+
+    TcpConnector(const std::string &address, Done done);
+    ~TcpConnector() { Cancel(); }
+    TcpConnector(const TcpConnector &) = delete;
+    TcpConnector &operator=(const TcpConnector &) = delete;
+
+    void Cancel();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
 class TcpPort {
 public:
-    static constexpr int ConnectTimeoutMs = 3000;
-
     TcpPort() = default;
     ~TcpPort();
     TcpPort(const TcpPort &) = delete;
     TcpPort &operator=(const TcpPort &) = delete;
 
-    // Resolves the address, connects within ConnectTimeoutMs and, with a
-    // sink, starts a reader. InvalidName for a malformed address, UnknownHost,
-    // Refused, TimedOut or the mapped errno otherwise. An open connection is
-    // closed first; on failure none is left open.
+    // ConnectTcp, then Adopt. An open connection is closed first; on
+    // failure none is left open.
     PortResult Open(const char *address, std::shared_ptr<ReadThreadSink> sink = nullptr);
+    // Takes a connected socket (it is closed on failure) and, with a sink,
+    // starts a reader. An open connection is closed first.
+    PortResult Adopt(int fd, std::shared_ptr<ReadThreadSink> sink = nullptr);
     // Stops the reader (without waiting for it) and closes the socket.
     void Close();
     // As SerialPort::WritePort: at most SerialPort::WriteCapacity bytes within

@@ -350,6 +350,15 @@ void ReceiverSimulator::SetEpochRate(double hz)
     Wake();
 }
 
+void ReceiverSimulator::SetBaud(uint32_t baud)
+{
+    {
+        std::lock_guard lock(mutex_);
+        SwitchBaud(baud);
+    }
+    Wake();
+}
+
 std::vector<uint8_t> ReceiverSimulator::ReceivedBytes() const
 {
     std::lock_guard lock(mutex_);

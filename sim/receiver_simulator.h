@@ -80,6 +80,8 @@ public:
     void SetFault(SimFault fault, uint32_t every = 1);
     SimFault Fault() const;
     void SetEpochRate(double hz);
+    // The receiver comes up at another line rate, as after a reboot.
+    void SetBaud(uint32_t baud);
 
     // What the program sent, in order, as it sent it (also at a wrong rate);
     // past ReceivedCapacity bytes the rest is dropped until the record is cleared.

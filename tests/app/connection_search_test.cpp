@@ -116,8 +116,11 @@ TEST_P(SearchOverNetwork, FindsTheReceiverWithoutTouchingItsRate)
     ASSERT_EQ(remote.Start(), 0);
     const QString address = remote.SlavePath();
     main.PortComboBox->setEditText(address);
+    QStringList said;
+    QObject::connect(&Rec(), &Recorder::StatusChanged, [&said](const QString &text) { said << text; });
     Search();
     EXPECT_EQ(main.InfoLabel->text(), "Connection Ok");
+    EXPECT_EQ(said.filter("baud").size(), 0) << "a network connection has no rate to show: " << said.join(" | ").toStdString();
     EXPECT_EQ(ticks, 0) << "no rate is tried";
     EXPECT_FALSE(Rec().Link().IsOpen());
     EXPECT_EQ(remote.Baud(), 38400u) << "the receiver keeps its rate";
@@ -145,8 +148,11 @@ TEST_F(ConnectionSearch, NetworkAddressWhereNothingListensSaysSo)
     closed.Close();
     main.PortComboBox->setEditText(address);
     main.SynchroButtonClick(main.SynchroButton);
+    EXPECT_EQ(main.InfoLabel->text(), "Connecting to " + address) << "the window thread never waits for the network";
+    Serve(5000);
     EXPECT_EQ(main.InfoLabel->text(), address + " refused the connection");
     EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    EXPECT_FALSE(Rec().Link().IsOpen());
     main.PortComboBox->setEditText("tcp://no-port-given");
     main.SynchroButtonClick(main.SynchroButton);
     EXPECT_EQ(main.InfoLabel->text(), "Port name tcp://no-port-given not accepted");

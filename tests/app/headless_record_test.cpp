@@ -115,79 +115,98 @@ struct Recorder {
     }
 };
 
-struct TransportCase {
+struct RecordCase {
     const char *name;
+    const char *protocol;
+    int receiverBaud; // the recorder starts its search at this rate too, but for NMEA at its default
+    const char *epochRate;
     bool tcp;
     QStringList rotation;
 };
 
-void PrintTo(const TransportCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RecordCase &c, std::ostream *os) { *os << c.name; }
 
-class HeadlessRecord : public testing::TestWithParam<TransportCase> {
+class HeadlessRecord : public testing::TestWithParam<RecordCase> {
 protected:
     ScratchFolder scratch{"talvenor_record_" + std::string(GetParam().name)};
     const fs::path dir = scratch.Path();
 };
 
-// The receiver goes quiet for a while: the watchdog ends the file and the
-// recording goes on in the next one once the receiver is found again; files
-// are cut every 50 kB (about a second of the stream) or every 1.2 s meanwhile. Each file must be one piece of the stream
-// the receiver sent, the pieces in order; across a cut nothing is missing or
-// repeated, and only the restart leaves a gap (the stream went on unrecorded
-// while the receiver was searched for).
-TEST_P(HeadlessRecord, RecordsTheStreamThroughCutsAndARestart)
+// The receiver goes quiet for four seconds: the watchdog ends the file, the
+// search waits at the receiver's rate and the recording goes on in the next
+// file as soon as it speaks again; where asked, files are cut every 50 kB
+// (about a second of the stream) or every 1.2 s meanwhile. Each file must be
+// one piece of the stream the receiver sent, the pieces in order; across a
+// cut nothing is missing or repeated, and across the silence at most a
+// second of what the receiver sent after it.
+TEST_P(HeadlessRecord, RecordsTheStreamThroughCutsAndASilence)
 {
+    const RecordCase &c = GetParam();
     const fs::path sent = dir / "sent.bin";
     const fs::path recordings = dir / "rec";
     fs::create_directory(recordings);
+    const QString baud = QString::number(c.receiverBaud);
     Simulator sim;
-    QStringList simArguments{"--protocol", "binr2", "--rate", "100", "--baud", "115200",
-                             "--sent", QString::fromStdString(sent.string()), "--silence", "4,4"};
-    if (GetParam().tcp)
+    QStringList simArguments{"--protocol", c.protocol, "--rate", c.epochRate, "--baud", baud,
+                             "--sent", QString::fromStdString(sent.string()), "--silence", "5,4"};
+    if (c.tcp)
         simArguments << "--tcp" << "0";
     ASSERT_TRUE(sim.Start(dir, simArguments));
+    QElapsedTimer running;
+    running.start();
 
     Recorder rec;
-    rec.Start(dir, QStringList{"--port", QString::fromStdString(sim.address), "--protocol", "binr2", "--baud",
-                               "115200", "--dir", QString::fromStdString(recordings.string())} +
-                       GetParam().rotation);
-    // Found twice, and two more files after the restart.
-    size_t filesAtRestart = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        if (filesAtRestart == 0 && Count(rec.Said(), "Connection Ok") >= 2)
-            filesAtRestart = RecordFiles(recordings, ".b2").size();
-        return filesAtRestart > 0 && RecordFiles(recordings, ".b2").size() >= filesAtRestart + 2;
-    })) << rec.Said();
+    QStringList arguments{"--port", QString::fromStdString(sim.address), "--protocol", c.protocol, "--dir",
+                          QString::fromStdString(recordings.string())};
+    if (QString(c.protocol) != "nmea")
+        arguments << "--baud" << baud;
+    rec.Start(dir, arguments + c.rotation);
+    // Found again after the silence, and two more seconds recorded.
+    ASSERT_TRUE(WaitUntil([&] { return Count(rec.Said(), "Connection Ok") >= 2; })) << rec.Said();
+    QThread::msleep(2000);
     rec.process.terminate();
     EXPECT_EQ(rec.Wait(), 0) << "SIGTERM ends the recording normally";
+    const double activeSeconds = double(running.elapsed()) / 1000 - 4;
     sim.process.terminate();
     ASSERT_TRUE(sim.process.waitForFinished());
 
     const std::string stream = ReadAll(sent);
-    const std::vector<fs::path> files = RecordFiles(recordings, ".b2");
-    size_t from = 0;
+    const std::string extension = QString(c.protocol) == "nmea" ? ".nme" : QString(c.protocol) == "binr" ? ".dat" : ".b2";
+    const std::vector<fs::path> files = RecordFiles(recordings, extension);
+    ASSERT_FALSE(files.empty());
+    size_t from = 0, missing = 0;
     int64_t previousEnd = -1;
-    int cuts = 0, restarts = 0;
+    int cuts = 0, gaps = 0;
     for (const fs::path &file : files) {
-        // A file cut just before the receiver went quiet may stay empty.
         const std::string piece = ReadAll(file);
+        EXPECT_FALSE(piece.empty()) << file << ": no empty files";
         const size_t at = stream.find(piece, from);
         ASSERT_NE(at, std::string::npos) << file << " is not a piece of the stream after the one before";
-        if (previousEnd >= 0)
-            ++(int64_t(at) == previousEnd ? cuts : restarts);
+        if (previousEnd >= 0) {
+            ++(int64_t(at) == previousEnd ? cuts : gaps);
+            missing += at - size_t(previousEnd);
+        }
         previousEnd = int64_t(at + piece.size());
         from = at + piece.size();
-        EXPECT_TRUE(fs::exists(fs::path(file).replace_extension(".nme"))) << "the side file of " << file;
+        if (extension != ".nme") {
+            EXPECT_TRUE(fs::exists(fs::path(file).replace_extension(".nme"))) << "the side file of " << file;
+        }
     }
-    EXPECT_EQ(restarts, 1);
-    EXPECT_GE(cuts, 2);
+    EXPECT_LE(gaps, 1);
+    EXPECT_LE(double(missing), double(stream.size()) / activeSeconds) << "more than a second lost";
+    if (!c.rotation.isEmpty()) {
+        EXPECT_GE(cuts, 2);
+    }
     EXPECT_EQ(previousEnd, int64_t(stream.size())) << "all the receiver sent before the stop is recorded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, HeadlessRecord,
-                         testing::Values(TransportCase{"PtyBySize", false, {"--rotate-size", "0.05"}},
-                                         TransportCase{"TcpByTime", true, {"--rotate-minutes", "0.02"}}),
-                         [](const testing::TestParamInfo<TransportCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, HeadlessRecord,
+    testing::Values(RecordCase{"Binr2PtyBySize", "binr2", 115200, "100", false, {"--rotate-size", "0.05"}},
+                    RecordCase{"Binr2TcpByTime", "binr2", 115200, "100", true, {"--rotate-minutes", "0.02"}},
+                    RecordCase{"NmeaFoundAt9600", "nmea", 9600, "1", false, {}},
+                    RecordCase{"BinrAt4800", "binr", 4800, "1", false, {}}),
+    [](const testing::TestParamInfo<RecordCase> &info) { return info.param.name; });
 
 struct ExitCase {
     const char *name;
@@ -240,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "unknown option '--loud'"},
         ExitCase{"NotASerialPort", {"--port", "PORT", "--protocol", "binr", "--quiet"}, "/dev/null", 2,
                  "/dev/null is not a serial port"},
-        ExitCase{"NothingListens", {"--port", "PORT", "--protocol", "binr"}, "closed", 2, "refused the connection"},
+        ExitCase{"NothingListens", {"--port", "PORT", "--protocol", "binr"}, "closed", 3, "refused the connection"},
         ExitCase{"ReceiverNeverAnswers", {"--port", "PORT", "--protocol", "binr", "--quiet"}, "silent", 3,
                  "no receiver found on /dev/pts/"}),
     [](const testing::TestParamInfo<ExitCase> &info) { return info.param.name; });

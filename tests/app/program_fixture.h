@@ -56,7 +56,6 @@ protected:
     static RecorderTiming TestTiming()
     {
         RecorderTiming t;
-        t.resumeDelayMs = 50;
         t.playbackEndMs = 20;
         t.commandPauseScale = 0.1;
         t.playbackPaceScale = 0; // normal play as fast as its pieces go

@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -226,6 +227,113 @@ TEST_F(RecordingTest, FullDiskStopsWithEverythingWrittenBeforeOnDisk)
     EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), sent.begin())) << "the bytes before the full disk";
 }
 
+// A small file system of its own for the test, filled up to the last byte
+// and emptied again; unmounted when the test ends.
+class TinyDisk {
+public:
+    explicit TinyDisk(const fs::path &where) : path_(where)
+    {
+        fs::create_directory(path_);
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=2m") == 0;
+    }
+    ~TinyDisk()
+    {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    void Fill()
+    {
+        std::ofstream filler(path_ / "filler", std::ios::binary | std::ios::app);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()) && filler.flush())
+            ;
+    }
+    void Empty() { fs::remove(path_ / "filler"); }
+
+private:
+    fs::path path_;
+    bool mounted_ = false;
+};
+
+// The unattended recorder's way with a full disk: no file is made while it
+// is full, "Disk is full" is said at once and again after a while, and once
+// there is space the recording goes on in the next numbered file; a disk
+// that fills during a recording keeps what the file took.
+TEST_F(RecordingTest, FullDiskIsWaitedOutWithoutEmptyFiles)
+{
+    TinyDisk disk(dir / "disk");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system can be mounted here";
+    disk.Fill();
+    QDir::setCurrent(QString::fromStdString((dir / "disk").string()));
+    TMainForm &main = StartWithSimulator(Protocol::Nmea, 50);
+    RecorderTiming timing = Rec().Timing();
+    timing.spaceCheckMs = 100;
+    timing.fullNoticeMs = 1000;
+    Rec().SetTiming(timing);
+    Rec().SetWaitsForSpace(true);
+    int fullNotices = 0;
+    QObject::connect(&Rec(), &Recorder::StatusChanged, [&](const QString &text) { fullNotices += text == "Disk is full"; });
+
+    Record();
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Record);
+    Serve(1600);
+    EXPECT_TRUE(Rec().WaitingForSpace());
+    EXPECT_EQ(fullNotices, 2) << "at once, and again a second later";
+    EXPECT_FALSE(fs::exists(dir / "disk" / "rgfile.nme")) << "no file while the disk is full";
+    EXPECT_EQ(Rec().ReceivedBytes(), 0) << "nothing counted that was not written";
+
+    disk.Empty();
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 20000; }));
+    EXPECT_EQ(main.FileLabel->text(), "rgfile.nme");
+    disk.Fill();
+    ASSERT_TRUE(ServeUntil([&] { return Rec().WaitingForSpace(); }));
+    const int64_t kept = Rec().ReceivedBytes();
+    disk.Empty();
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > kept + 20000; }));
+    EXPECT_EQ(main.FileLabel->text(), "rgfile_n01.nme");
+    DrainAndStop();
+    EXPECT_EQ(int64_t(ReadBytes("disk/rgfile.nme").size()), kept) << "the first file keeps what it took";
+    EXPECT_EQ(main.InfoLabel->text(), "");
+}
+
+// A cut just before the receiver falls silent: the new file takes nothing,
+// and when the watchdog ends it, it goes with its side file.
+TEST_F(RecordingTest, FileThatTookNothingIsNotLeftBehind)
+{
+    TMainForm &main = StartWithSimulator(Protocol::Binr2, 10);
+    RecorderTiming timing = Rec().Timing();
+    timing.watchTickMs = 250;
+    Rec().SetTiming(timing);
+    Record();
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 2000; }));
+    sim->SetFault(SimFault::Silence);
+    Serve(200);
+    ASSERT_TRUE(Rec().CutRecordFile());
+    const std::string cut = main.FileLabel->text().toStdString();
+    ASSERT_TRUE(fs::exists(dir / cut));
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Sync; }, 5000));
+    EXPECT_FALSE(fs::exists(dir / cut));
+    EXPECT_FALSE(fs::exists(dir / fs::path(cut).replace_extension(".nme")));
+    main.StopButtonClick(main.StopButton);
+}
+
+// A crash or a power cut during a recording costs the side file at most
+// about a second: it is handed to the file system once a second.
+TEST_F(RecordingTest, SideFileReachesTheDiskEverySecond)
+{
+    TMainForm &main = StartWithSimulator(Protocol::Binr2, 1);
+    Record();
+    Serve(3500);
+    const std::string side = ReadFile(dir / fs::path(main.FileLabel->text().toStdString()).replace_extension(".nme"));
+    size_t positions = 0;
+    for (size_t at = side.find("GGA,"); at != std::string::npos; at = side.find("GGA,", at + 1))
+        ++positions;
+    EXPECT_GE(positions, 2u) << "of three epochs, less than a buffer of sentences";
+    DrainAndStop();
+}
+
 // The port field takes a typed device path: the simulator's pseudo-terminal
 // is found and recorded from as the listed port would be.
 TEST_F(RecordingTest, TypedDevicePathIsFoundAndRecorded)
@@ -252,9 +360,10 @@ TEST_F(RecordingTest, TypedDevicePathIsFoundAndRecorded)
     EXPECT_EQ(main.InfoLabel->text(), "/dev/null is not a serial port");
 }
 
-// The receiver falls silent while a BINR recording runs: the watchdog stops
-// it, the search finds the receiver again, and the recording goes on in the
-// next numbered file; between the two files only the search's answers are missing.
+// The receiver falls silent while a BINR recording runs: the watchdog ends
+// the file, the search finds the receiver again on the open port, and the
+// recording goes on in the next numbered file with the search's answers:
+// nothing the receiver sent is missing between the two files.
 TEST_F(RecordingTest, WatchdogRecordsOnIntoTheNextFile)
 {
     TMainForm &main = StartWithSimulator(Protocol::Binr, 10);
@@ -282,20 +391,49 @@ TEST_F(RecordingTest, WatchdogRecordsOnIntoTheNextFile)
     const Bytes one = ReadBytes(first.toStdString()), two = ReadBytes("SIM-1_c_n01.dat");
     ASSERT_GT(one.size(), 5000u);
     ASSERT_GT(two.size(), 5000u);
-    ASSERT_GE(sent.size(), one.size() + two.size());
-    EXPECT_TRUE(std::equal(one.begin(), one.end(), sent.begin())) << "the first file";
-    EXPECT_TRUE(std::equal(two.begin(), two.end(), sent.end() - ptrdiff_t(two.size()))) << "the second file";
+    Bytes both = one;
+    both.insert(both.end(), two.begin(), two.end());
+    EXPECT_TRUE(both == sent) << "the two files together are the stream";
     BinrDecoder decoder;
-    std::vector<int> between;
-    for (auto b = sent.begin() + ptrdiff_t(one.size()); b != sent.end() - ptrdiff_t(two.size()); ++b)
-        if (const int r = decoder.PushByte(*b); r != 0)
-            between.push_back(r);
-    EXPECT_EQ(between, (std::vector<int>{0x50, 0x70})) << "the baud acknowledgement and the version";
+    std::vector<int> replies;
+    for (const uint8_t b : two)
+        if (const int r = decoder.PushByte(b); r == 0x50 || r == 0x70)
+            replies.push_back(r);
+    ASSERT_GE(replies.size(), 2u);
+    EXPECT_EQ(replies[0], 0x50) << "the baud acknowledgement";
+    EXPECT_EQ(replies[1], 0x70) << "the version";
 }
 
 } // namespace
 
 namespace {
+
+// The receiver comes up at another rate while a recording runs: all that
+// arrives is line noise. Only messages count for the watchdog, so the file
+// ends, and the search finds the receiver at its new rate and records on.
+class NoiseIsNoReceiver : public RecordingTest, public testing::WithParamInterface<Protocol> {};
+
+TEST_P(NoiseIsNoReceiver, TheFileEndsAndTheSearchFindsTheReceiver)
+{
+    TMainForm &main = StartWithSimulator(GetParam(), 10);
+    RecorderTiming timing = Rec().Timing();
+    timing.watchTickMs = 250;
+    timing.searchTickScale = 0.2;
+    Rec().SetTiming(timing);
+    Record();
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 3000; }));
+    const QString first = main.FileLabel->text();
+    sim->SetBaud(38400);
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Sync; }, 5000)) << "noise keeps no file open";
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Record; }, 20000));
+    EXPECT_NE(main.FileLabel->text(), first);
+    DrainAndStop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, NoiseIsNoReceiver, testing::Values(Protocol::Nmea, Protocol::Binr),
+                         [](const testing::TestParamInfo<Protocol> &info) {
+                             return info.param == Protocol::Nmea ? "Nmea" : "Binr";
+                         });
 
 // Stop pressed during the watchdog's search ends the resumption: a later
 // search of the user's finds the receiver and records nothing unasked.
@@ -316,7 +454,7 @@ TEST_F(RecordingTest, StopDuringTheWatchdogsSearchEndsTheResumption)
     main.SynchroButtonClick(main.SynchroButton);
     ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; }, 10000));
     ASSERT_EQ(main.InfoLabel->text(), "Connection Ok");
-    Serve(3 * Rec().Timing().resumeDelayMs);
+    Serve(300);
     EXPECT_EQ(Rec().Mode(), RecorderMode::Stop) << "no recording was started";
 }
 

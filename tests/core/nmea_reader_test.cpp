@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,7 +167,7 @@ TEST(NmeaReader, RealLogs)
 {
     const std::filesystem::path folder = std::filesystem::path(TALVENOR_TEST_SOURCE_DIR) / "data" / "nmea";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    int files = 0, taken = 0, dropped = 0;
+    int files = 0, taken = 0, dropped = 0, wellFormed = 0;
     for (const auto &entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".nmea")
             continue;
@@ -200,6 +201,7 @@ TEST(NmeaReader, RealLogs)
             if (right) {
                 EXPECT_GE(result, NmeaOther) << sentence;
                 ++taken;
+                wellFormed += reader.WellFormed();
             } else {
                 EXPECT_EQ(result, NmeaDropped) << sentence;
                 ++dropped;
@@ -209,6 +211,24 @@ TEST(NmeaReader, RealLogs)
     EXPECT_GT(files, 10);
     EXPECT_GT(taken, 5000);
     EXPECT_GT(dropped, 50); // the logs' known bad checksums
+    EXPECT_EQ(wellFormed, taken - 3) << "all but one receiver's three start-up banner lines";
+}
+
+// Line noise holds "$" and line ends too, and the reader takes some of the
+// fragments between them; none is a sentence a receiver sends.
+TEST(NmeaReader, NoiseFragmentsAreNotWellFormed)
+{
+    std::mt19937 random(7);
+    NmeaReader reader;
+    int fragments = 0, wellFormed = 0;
+    for (int i = 0; i < 1 << 20; ++i) {
+        if (reader.PushByte(uint8_t(random())) > 0) {
+            ++fragments;
+            wellFormed += reader.WellFormed();
+        }
+    }
+    EXPECT_GT(fragments, 100);
+    EXPECT_EQ(wellFormed, 0);
 }
 
 } // namespace
