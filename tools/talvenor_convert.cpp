@@ -250,7 +250,8 @@ int main(int argc, char **argv)
         }
         // Nothing is made for a file that cannot be read (a folder, say).
         RecordingChunks chunks(in.get());
-        if (!chunks.Next() && chunks.Failed()) {
+        chunks.Next();
+        if (chunks.Failed()) {
             ReportReadError(path);
             allDone = false;
             continue;
