@@ -53,9 +53,11 @@ bool DecodeWith(RecordingChunks &chunks, Decoder &decoder, Handle handle)
 {
     do {
         const uint8_t *bytes = chunks.Data();
-        for (size_t i = 0; i < chunks.Size(); ++i)
+        const size_t size = chunks.Size();
+        const uint64_t offset = chunks.Offset();
+        for (size_t i = 0; i < size; ++i)
             if (const int r = decoder.PushByte(bytes[i]); r != 0)
-                handle(chunks.Offset() + i, r);
+                handle(offset + i, r);
     } while (chunks.Next());
     return !chunks.Failed();
 }
