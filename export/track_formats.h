@@ -2,8 +2,9 @@
 // The pieces of each track format: the head before the first point, each
 // point, and the tail. The writer checks the positions before they come here.
 //
-//   GPX 1.1: one track of one segment; per point latitude, longitude,
-//            elevation, time, fix, satellites, HDOP and VDOP, as known.
+//   GPX 1.1: the name (the recording's) in the metadata, one track of that
+//            name of one segment; per point latitude, longitude, elevation,
+//            time, fix, satellites, HDOP and VDOP, as known.
 //   KML 2.2: a placemark at the start, the line, a placemark at the end.
 //   CSV:     a header row, then one row per point; unknown values empty.
 

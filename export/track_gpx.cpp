@@ -4,7 +4,9 @@ void GpxHead(TrackText &out, std::string_view name)
 {
     out.Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<gpx version=\"1.1\" creator=\"Talvenor\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-             "<trk>\n<name>");
+             "<metadata><name>");
+    out.XmlText(name);
+    out.Text("</name></metadata>\n<trk>\n<name>");
     out.XmlText(name);
     out.Text("</name>\n<trkseg>\n");
 }

@@ -9,7 +9,9 @@
 
 class TrackText {
 public:
-    static constexpr size_t Capacity = 2048;
+    // A GPX head names the recording twice: a name of 255 bytes that are all
+    // entities (6 bytes each) fits.
+    static constexpr size_t Capacity = 4096;
 
     void Clear() { size_ = 0; }
     void Char(char c)

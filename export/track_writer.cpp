@@ -12,24 +12,35 @@ const char *TrackExtension(TrackFormat format)
     return extensions[size_t(format)];
 }
 
+void TrackHead(TrackText &out, TrackFormat format, std::string_view name)
+{
+    switch (format) {
+    case TrackFormat::Gpx: GpxHead(out, name); break;
+    case TrackFormat::Kml: KmlHead(out, name); break;
+    case TrackFormat::Csv: CsvHead(out); break;
+    }
+}
+
 bool TrackWriter::Open(const char *path, TrackFormat format, std::string_view name)
 {
+    return Adopt(std::fopen(path, "wb"), format, name);
+}
+
+bool TrackWriter::Adopt(FILE *stream, TrackFormat format, std::string_view name)
+{
+    const int openError = errno;
     Close();
     failed_ = false;
     error_ = 0;
     count_ = 0;
     format_ = format;
-    file_ = std::fopen(path, "wb");
+    file_ = stream;
     if (!file_) {
-        error_ = errno;
+        error_ = openError;
         return false;
     }
     text_.Clear();
-    switch (format_) {
-    case TrackFormat::Gpx: GpxHead(text_, name); break;
-    case TrackFormat::Kml: KmlHead(text_, name); break;
-    case TrackFormat::Csv: CsvHead(text_); break;
-    }
+    TrackHead(text_, format_, name);
     Write();
     return true;
 }

@@ -15,6 +15,10 @@ enum class TrackFormat : uint8_t { Gpx, Kml, Csv };
 // "gpx", "kml", "csv".
 const char *TrackExtension(TrackFormat format);
 
+// What a track file of `format` begins with, the same whatever its points:
+// the writer's mark and `name` (GPX, KML), or the header row (CSV).
+void TrackHead(TrackText &out, TrackFormat format, std::string_view name);
+
 class TrackWriter {
 public:
     TrackWriter() = default;
@@ -26,6 +30,9 @@ public:
     // names the track in GPX and KML. False when the file cannot be made
     // (Error() tells why).
     bool Open(const char *path, TrackFormat format, std::string_view name);
+    // The same into a stream opened elsewhere, which it then owns; false
+    // when `stream` is null (Error() tells errno as it was).
+    bool Adopt(FILE *stream, TrackFormat format, std::string_view name);
     // Adds a point; false when its position is no number or out of range,
     // and the point is left out. A height or dilution that is no number is
     // left out of the point.

@@ -1,4 +1,5 @@
 #include "nmea_writer.h"
+#include "regular_file.h"
 
 #include <cerrno>
 
@@ -7,12 +8,13 @@ bool NmeaWriter::Open(const char *path)
     Close();
     failed_ = false;
     error_ = 0;
-    file_ = std::fopen(path, "wb");
+    file_ = OpenRegularStream(path);
+    if (!file_)
+        return false;
     // A conversion writes about 2.5 bytes for every byte read: in large
     // pieces, not in the 4 KB of the default buffer.
-    if (file_)
-        std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-    return file_ != nullptr;
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    return true;
 }
 
 bool NmeaWriter::Adopt(FILE *stream)

@@ -15,7 +15,8 @@ public:
     NmeaWriter &operator=(const NmeaWriter &) = delete;
     ~NmeaWriter() { Close(); }
 
-    // Creates or empties the file at path and makes it the side file.
+    // Creates or empties the file at path and makes it the side file; false
+    // when it cannot, or when something there is no regular file.
     bool Open(const char *path);
     // Writes into a stream opened elsewhere, which it then owns.
     bool Adopt(FILE *stream);

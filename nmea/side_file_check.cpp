@@ -1,33 +1,19 @@
 #include "side_file_check.h"
 #include "nmea_writer.h"
-
-#include <sys/stat.h>
+#include "regular_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace {
 
-// Enough of a recording to give a few epochs' sentences.
-constexpr size_t HeadSize = 64 * 1024;
+using Text = std::unique_ptr<char, decltype(&std::free)>;
 
-struct Closer {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, Closer>;
-
-// The side file's sentences for the first bytes of the recording.
-bool ConvertHead(const char *recordingPath, Protocol protocol, std::unique_ptr<char, decltype(&std::free)> &text,
-                 size_t &size)
+// The side file's sentences for the first bytes of a recording.
+bool ConvertHead(const uint8_t *head, size_t n, Protocol protocol, Text &text, size_t &size)
 {
-    File in(std::fopen(recordingPath, "rb"));
-    if (!in)
-        return false;
-    auto head = std::make_unique<uint8_t[]>(HeadSize);
-    const size_t n = std::fread(head.get(), 1, HeadSize, in.get());
     auto decoders = std::make_unique<std::pair<BinrDecoder, Binr2Decoder>>();
     NmeaWriter writer;
     char *buffer = nullptr;
@@ -46,22 +32,25 @@ bool ConvertHead(const char *recordingPath, Protocol protocol, std::unique_ptr<c
 
 } // namespace
 
-bool HoldsConversionOf(const char *sidePath, const char *recordingPath, Protocol protocol)
+bool HoldsConversionOfHead(const char *sidePath, const uint8_t *head, size_t size, Protocol protocol)
 {
-    File side(std::fopen(sidePath, "rb"));
-    struct stat info;
-    if (!side || fstat(fileno(side.get()), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    std::unique_ptr<char, decltype(&std::free)> expected(nullptr, &std::free);
+    Text expected(nullptr, &std::free);
     size_t expectedSize = 0;
-    if (!ConvertHead(recordingPath, protocol, expected, expectedSize))
+    if (!ConvertHead(head, std::min(size, SideFileHeadSize), protocol, expected, expectedSize))
         return false;
     auto actual = std::make_unique<char[]>(expectedSize + 1);
-    const size_t actualSize = std::fread(actual.get(), 1, expectedSize + 1, side.get());
-    if (actualSize == 0)
-        return true;
+    const ssize_t actualSize = ReadRegularHead(sidePath, actual.get(), expectedSize + 1);
+    if (actualSize <= 0)
+        return actualSize == 0;
     if (expectedSize == 0)
         return false;
-    const size_t compared = std::min(actualSize, expectedSize);
+    const size_t compared = std::min(size_t(actualSize), expectedSize);
     return std::memcmp(actual.get(), expected.get(), compared) == 0;
+}
+
+bool HoldsConversionOf(const char *sidePath, const char *recordingPath, Protocol protocol)
+{
+    auto head = std::make_unique<uint8_t[]>(SideFileHeadSize);
+    const ssize_t size = ReadRegularHead(recordingPath, head.get(), SideFileHeadSize);
+    return size >= 0 && HoldsConversionOfHead(sidePath, head.get(), size_t(size), protocol);
 }

@@ -1,6 +1,7 @@
 #include "background_file.h"
 
-#include <fcntl.h>
+#include "regular_file.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,7 +136,7 @@ int CloseCookie(void *cookie)
 
 FILE *OpenBackgroundFile(const char *path)
 {
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = OpenRegularForWriting(path);
     if (fd < 0)
         return nullptr;
     BackgroundFile *file = nullptr;

@@ -8,5 +8,5 @@
 #include <cstdio>
 
 // Creates or empties the file at `path`; null, with errno set, when it
-// cannot be opened. Close it with fclose.
+// cannot be opened or is no regular file. Close it with fclose.
 FILE *OpenBackgroundFile(const char *path);

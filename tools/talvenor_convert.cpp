@@ -13,16 +13,19 @@
 #include "background_file.h"
 #include "convert_options.h"
 #include "nmea_writer.h"
+#include "output_name.h"
 #include "recording_decode.h"
+#include "regular_file.h"
+#include "side_file_check.h"
 #include "solution_report.h"
 #include "stats_row.h"
 #include "threaded_side_file.h"
-
-#include <sys/stat.h>
+#include "track_file_check.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +45,10 @@ void Usage(FILE *out)
                  "       %s --protocol binr|binr2|nmea --to gpx|kml|csv [filters] FILE...\n"
                  "\n"
                  "Writes each FILE's side NMEA file: FILE's name up to and including its\n"
-                 "first \".\", then \"nme\" (\"log.dat\" gives \"log.nme\").\n"
+                 "first \".\", then \"nme\" (\"log.dat\" gives \"log.nme\"). A file there that\n"
+                 "is not this program's output of FILE (an NMEA recording, say) is kept, and\n"
+                 "the output goes to the first numbered name that is free or holds it\n"
+                 "(\"log_n01.nme\", ...); so do tracks.\n"
                  "\n"
                  "  --protocol P     the protocol of the recordings: binr, binr2 or nmea\n"
                  "  --dump           instead print one line per byte whose decoder result is\n"
@@ -68,33 +74,19 @@ void Usage(FILE *out)
                  program, program, program, program);
 }
 
-// FILE's name up to and including the first "." of its last component, then
-// `extension`; without a dot, FILE and "." and `extension`.
-std::string SideFileName(const std::string &path, const char *extension)
+// The name for an output of `path`, said on stderr when it is not the
+// output's own name; "" (with a message) when that name is the recording.
+std::string ChooseOutput(const OutputNames &names, const std::string &path, const char *extension, const char *what,
+                         const std::function<bool(const std::string &)> &holdsOwn)
 {
-    const size_t slash = path.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = path.find('.', nameStart);
-    return (dot == std::string::npos ? path + "." : path.substr(0, dot + 1)) + extension;
-}
-
-bool SameFile(const std::string &a, const std::string &b)
-{
-    if (a == b)
-        return true;
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// The name of the file to write beside `path`, or "" (with a message) when it
-// would be the recording itself.
-std::string OutputBeside(const std::string &path, const char *extension, const char *what)
-{
-    const std::string output = SideFileName(path, extension);
-    if (!SameFile(path, output))
-        return output;
-    std::fprintf(stderr, "%s: %s: the %s would be the recording itself; not written\n", program, path.c_str(), what);
-    return "";
+    const std::string name = names.Choose(path, extension, holdsOwn);
+    const std::string own = OutputNameOf(path, extension);
+    if (name.empty())
+        std::fprintf(stderr, "%s: %s: the %s would be the recording itself; not written\n", program, path.c_str(),
+                     what);
+    else if (name != own)
+        std::fprintf(stderr, "%s: %s: %s is kept; writing %s\n", program, path.c_str(), own.c_str(), name.c_str());
+    return name;
 }
 
 void ReportReadError(const std::string &path)
@@ -102,17 +94,22 @@ void ReportReadError(const std::string &path)
     std::fprintf(stderr, "%s: %s: read error: %s\n", program, path.c_str(), std::strerror(errno));
 }
 
+void ReportCannotCreate(const std::string &path, int error)
+{
+    std::fprintf(stderr, "%s: %s: cannot create: %s\n", program, path.c_str(), std::strerror(error));
+}
+
 struct FileCloser {
     void operator()(FILE *f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-bool Dump(const std::string &path, FILE *in, Protocol protocol, bool several)
+bool Dump(const std::string &path, RecordingChunks &chunks, Protocol protocol, bool several)
 {
     if (several)
         std::printf("# %s\n", path.c_str());
     auto decoders = std::make_unique<Decoders>();
-    const bool read = Decode(in, protocol, *decoders, [](uint64_t offset, int result) {
+    const bool read = Decode(chunks, protocol, *decoders, [](uint64_t offset, int result) {
         std::printf("%llu %d\n", (unsigned long long)offset, result);
     });
     if (!read)
@@ -120,9 +117,14 @@ bool Dump(const std::string &path, FILE *in, Protocol protocol, bool several)
     return read;
 }
 
-bool Convert(const std::string &path, FILE *in, Protocol protocol)
+// The first chunk is all the check of an earlier side file reads.
+static_assert(RecordingChunks::ChunkSize >= SideFileHeadSize);
+
+bool Convert(const std::string &path, RecordingChunks &chunks, Protocol protocol, OutputNames &names)
 {
-    const std::string side = OutputBeside(path, "nme", "side NMEA file");
+    const std::string side = ChooseOutput(names, path, "nme", "side NMEA file", [&](const std::string &name) {
+        return HoldsConversionOfHead(name.c_str(), chunks.Data(), chunks.Size(), protocol);
+    });
     if (side.empty())
         return false;
     NmeaWriter writer;
@@ -131,12 +133,13 @@ bool Convert(const std::string &path, FILE *in, Protocol protocol)
     if (stream)
         std::setvbuf(stream, nullptr, _IONBF, 0);
     if (!writer.Adopt(stream)) {
-        std::fprintf(stderr, "%s: %s: cannot create: %s\n", program, side.c_str(), std::strerror(errno));
+        ReportCannotCreate(side, errno);
         return false;
     }
+    names.Made(side);
     auto decoders = std::make_unique<Decoders>();
     auto sideFile = std::make_unique<ThreadedSideFile>(writer);
-    const bool read = Decode(in, protocol, *decoders, [&](uint64_t, int result) {
+    const bool read = Decode(chunks, protocol, *decoders, [&](uint64_t, int result) {
         if (protocol == Protocol::Binr)
             sideFile->Take(decoders->binr, result);
         else
@@ -152,30 +155,47 @@ bool Convert(const std::string &path, FILE *in, Protocol protocol)
     return read;
 }
 
+// Opens the track of `path` when one is asked for; a track that cannot be
+// written fails the file, but the figures are still made.
+bool OpenTrack(const std::string &path, const ConvertOptions &options, OutputNames &names, TrackWriter &track,
+               std::string &trackPath)
+{
+    if (!options.trackGiven)
+        return true;
+    const size_t slash = path.rfind('/');
+    const std::string recordingName = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    trackPath = ChooseOutput(names, path, TrackExtension(options.track), "track file", [&](const std::string &name) {
+        return HoldsTrackOf(name.c_str(), options.track, recordingName);
+    });
+    if (trackPath.empty())
+        return false;
+    if (!track.Adopt(OpenRegularStream(trackPath.c_str()), options.track, recordingName)) {
+        ReportCannotCreate(trackPath, track.Error());
+        return false;
+    }
+    names.Made(trackPath);
+    return true;
+}
+
 // --stats and --to: one pass over the solutions of the file.
-bool Report(const std::string &path, FILE *in, const ConvertOptions &options, AccuracyPercentiles &percentiles)
+bool Report(const std::string &path, RecordingChunks &chunks, const ConvertOptions &options, OutputNames &names,
+            AccuracyPercentiles &percentiles)
 {
     TrackWriter track;
     std::string trackPath;
-    if (options.trackGiven) {
-        trackPath = OutputBeside(path, TrackExtension(options.track), "track file");
-        if (trackPath.empty())
-            return false;
-        const size_t slash = path.rfind('/');
-        if (!track.Open(trackPath.c_str(), options.track, path.substr(slash == std::string::npos ? 0 : slash + 1))) {
-            std::fprintf(stderr, "%s: %s: cannot create: %s\n", program, trackPath.c_str(), std::strerror(track.Error()));
-            return false;
-        }
-    }
+    bool done = OpenTrack(path, options, names, track, trackPath);
+    if (!done && !options.stats)
+        return false;
     auto decoders = std::make_unique<Decoders>();
     auto report = std::make_unique<SolutionReport>(options.filters, options.stats,
-                                                   options.trackGiven ? &track : nullptr);
-    const bool read = Decode(in, options.protocol, *decoders,
+                                                   track.IsOpen() ? &track : nullptr);
+    const bool read = Decode(chunks, options.protocol, *decoders,
                              [&](uint64_t, int result) { report->Take(options.protocol, *decoders, result); });
-    if (!read)
+    if (!read) {
         ReportReadError(path);
-    bool done = read;
-    if (options.trackGiven && !track.Close()) {
+        done = false;
+    }
+    if (!track.Close()) {
         std::fprintf(stderr, "%s: %s: write error: %s\n", program, trackPath.c_str(), std::strerror(track.Error()));
         done = false;
     }
@@ -219,6 +239,7 @@ int main(int argc, char **argv)
         PrintStatsHeader(stdout);
 
     AccuracyPercentiles percentiles;
+    OutputNames names;
     bool allDone = true;
     for (const std::string &path : options.files) {
         File in(std::fopen(path.c_str(), "rb"));
@@ -227,13 +248,21 @@ int main(int argc, char **argv)
             allDone = false;
             continue;
         }
+        // Nothing is made for a file that cannot be read (a folder, say).
+        RecordingChunks chunks(in.get());
+        chunks.Next();
+        if (chunks.Failed()) {
+            ReportReadError(path);
+            allDone = false;
+            continue;
+        }
         bool done;
         if (options.dump)
-            done = Dump(path, in.get(), options.protocol, options.files.size() > 1);
+            done = Dump(path, chunks, options.protocol, options.files.size() > 1);
         else if (report)
-            done = Report(path, in.get(), options, percentiles);
+            done = Report(path, chunks, options, names, percentiles);
         else
-            done = Convert(path, in.get(), options.protocol);
+            done = Convert(path, chunks, options.protocol, names);
         allDone = allDone && done;
     }
     if (std::fflush(stdout) != 0) {

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdarg>
 #include <random>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -418,15 +422,27 @@ TEST(NmeaWriter, WritesSideFileOnlyWhileOpen)
     EXPECT_FALSE(writer.IsOpen());
 }
 
+// A file size limit stands for the full disk: the writer opens no device
+// such as /dev/full.
 TEST(NmeaWriter, FullDiskIsReported)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    const ScratchFolder folder("talvenor_writer_full");
+    const std::filesystem::path path = folder.Path() / "side.nme";
     NmeaWriter writer;
-    ASSERT_TRUE(writer.Open("/dev/full"));
+    ASSERT_TRUE(writer.Open(path.c_str()));
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit reduced = previous;
+    reduced.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduced), 0);
     for (int i = 0; i < 1000; ++i)
         writer.WriteBinrPorzd(SamplePvt());
-    EXPECT_FALSE(writer.Close());
+    const bool closed = writer.Close();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(writer.Error(), EFBIG);
 }
 
 } // namespace
