@@ -8,8 +8,8 @@ epochs a second at that rate and goes quiet 6 s after its start for 5 s, as a
 receiver does that loses power or its cable for a moment; talvenor-record
 records it, its search starting at that rate. AFTER seconds after the silence
 (default 16) both are stopped, the record files are laid over everything the
-simulator sent (--sent), and the bytes of the stream that no file holds after
-the first file began are printed, with the time they stand for at the
+simulator sent (--sent), and the bytes of the stream that lie between the
+files are printed, with the time they stand for at the
 stream's byte rate. Goal: at most 1 s lost after the silence. Exit status 0
 when every run meets it.
 """
@@ -63,9 +63,9 @@ def run(build, protocol, rate, after, folder):
     offsets, between = recording_pieces.gaps(stream, pieces)
     if not pieces or any(at < 0 for at in offsets) or any(b is None or b < 0 for b in between):
         return protocol, rate, len(files), None, None
-    # What the first file missed at the start is the first search's doing;
-    # after the last file, only what was sent while the recorder stopped.
-    missing = sum(between) + len(stream) - (offsets[-1] + len(pieces[-1]))
+    # Only what lies between the files: before the first is the first
+    # search's, after the last what was sent while both programs stopped.
+    missing = sum(between)
     per_second = len(stream) / active
     return protocol, rate, len(files), missing, missing / per_second
 

@@ -5,7 +5,10 @@
 #include "port_failure_text.h"
 #include "scratch_folder.h"
 
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -156,6 +159,43 @@ TEST_F(ConnectionSearch, NetworkAddressWhereNothingListensSaysSo)
     main.PortComboBox->setEditText("tcp://no-port-given");
     main.SynchroButtonClick(main.SynchroButton);
     EXPECT_EQ(main.InfoLabel->text(), "Port name tcp://no-port-given not accepted");
+}
+
+// Stop pressed while a network address is still being connected to: the
+// connection is given up, and nothing of it shows when its time limit passes.
+TEST_F(ConnectionSearch, StopWhileConnectingLeavesNothingBehind)
+{
+    TMainForm &main = Start();
+    // A listener that accepts nothing, its one-place accept queue taken:
+    // a further connection to it is never answered.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    int queued[2];
+    for (int &client : queued) {
+        client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        connect(client, reinterpret_cast<sockaddr *>(&address), length);
+    }
+    main.PortComboBox->setEditText("tcp://127.0.0.1:" + QString::number(ntohs(address.sin_port)));
+    main.SynchroButtonClick(main.SynchroButton);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Sync);
+    main.StopButtonClick(main.StopButton);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    EXPECT_FALSE(Rec().Link().IsOpen());
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < TcpConnectTimeoutMs + 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(Rec().Mode(), RecorderMode::Stop);
+    EXPECT_EQ(main.InfoLabel->text(), "");
+    for (int client : queued)
+        close(client);
+    close(listener);
 }
 
 TEST_F(ConnectionSearch, BinrRequestsAreTheFramesTheReceiverExpects)
