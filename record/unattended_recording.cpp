@@ -1,6 +1,19 @@
 #include "unattended_recording.h"
+#include "port_failure_text.h"
 
+#include <QDir>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The recorder waits for space on a full disk; every other failure to make
+// the first file is the folder's.
+bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+} // namespace
 
 UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions &options)
     : recorder_(recorder), options_(options)
@@ -16,32 +29,21 @@ UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions
     // Each file, however it began, gets the full time before it is cut.
     connect(&recorder_, &Recorder::FileChanged, this, [this] {
         fileBytes_ = 0;
-        if (options_.rotateMs > 0)
-            rotateTimer_.start();
-    });
-    rotateTimer_.setInterval(int(options_.rotateMs));
-    // A file that has taken nothing yet (the receiver is quiet) is kept: no empty files.
-    connect(&rotateTimer_, &QTimer::timeout, this, [this] {
-        if (fileBytes_ > 0)
-            recorder_.CutRecordFile();
+        fileClock_.start();
     });
     connect(&statusTimer_, &QTimer::timeout, this, &UnattendedRecording::PrintStatusLine);
     connect(&idleTimer_, &QTimer::timeout, this, &UnattendedRecording::CheckIdle);
 }
 
-bool UnattendedRecording::Start()
+void UnattendedRecording::Start()
 {
     recorder_.SynchronizeAndRecord();
-    if (recorder_.Mode() != RecorderMode::Sync) {
-        if (options_.quiet) // otherwise the status line has said it
-            std::fprintf(stderr, "talvenor-record: %s\n", recorder_.StatusText().toLocal8Bit().constData());
-        return false;
-    }
     rateClock_.start();
     if (!options_.quiet)
         statusTimer_.start(StatusIntervalMs);
     idleTimer_.start(IdleCheckMs);
-    return true;
+    // A port that did not open has stopped the recorder already: say so at once.
+    QTimer::singleShot(0, this, &UnattendedRecording::CheckIdle);
 }
 
 void UnattendedRecording::RequestStop()
@@ -50,6 +52,16 @@ void UnattendedRecording::RequestStop()
     recorder_.Stop(StopCause::User);
     if (recorder_.Mode() == RecorderMode::Stop)
         emit Finished(Success);
+}
+
+void UnattendedRecording::CutNow()
+{
+    if (recorder_.Mode() != RecorderMode::Record || recorder_.StoppingRecording() || fileBytes_ == 0) {
+        Say("SIGHUP: nothing recorded since the last cut");
+        return;
+    }
+    if (recorder_.CutRecordFile()) // else the recorder has said why
+        Say("SIGHUP: recording on in " + recorder_.FileName());
 }
 
 void UnattendedRecording::OnModeChanged(RecorderMode mode)
@@ -74,25 +86,32 @@ void UnattendedRecording::OnBytesCounted(qint64 bytes)
     fileBytes_ += added;
 }
 
-// Between two chunks: the place where a file may be cut.
+// Between two chunks: the place where a file may be cut. The time is
+// checked here rather than by a timer, whose interval is an int of
+// milliseconds: any length of file is taken, and a file that has taken
+// nothing is never cut.
 void UnattendedRecording::OnChunkHandled()
 {
-    if (options_.rotateBytes > 0 && fileBytes_ >= options_.rotateBytes && recorder_.Mode() == RecorderMode::Record)
+    if (recorder_.Mode() != RecorderMode::Record || fileBytes_ == 0)
+        return;
+    if ((options_.rotateBytes > 0 && fileBytes_ >= options_.rotateBytes) ||
+        (options_.rotateMs > 0 && fileClock_.elapsed() >= options_.rotateMs))
         recorder_.CutRecordFile();
 }
 
 // The recorder has nothing left to do and was not told to stop: the search
-// failed. Before the first recording the receiver was never found; after
-// it, the search runs again a little later, for as long as it takes.
+// failed, the port did not open or the file could not be made. Before the
+// first recording that ends the program, unless the disk is full, which is
+// waited for; after it, the search runs again a little later, for as long
+// as it takes.
 void UnattendedRecording::CheckIdle()
 {
     if (stopRequested_ || recorder_.Mode() != RecorderMode::Stop || recorder_.CommandsPending()) {
         idleChecks_ = 0;
         return;
     }
-    if (!recordedOnce_) {
-        std::fprintf(stderr, "talvenor-record: no receiver found on %s\n", options_.port.c_str());
-        emit Finished(ReceiverNotFound);
+    if (!recordedOnce_ && !DiskFull(recorder_.RecordFile().Error())) {
+        GiveUp();
         return;
     }
     if (++idleChecks_ < RetryAfterIdleChecks)
@@ -100,6 +119,30 @@ void UnattendedRecording::CheckIdle()
     idleChecks_ = 0;
     Say("Searching again");
     recorder_.SynchronizeAndRecord();
+}
+
+void UnattendedRecording::GiveUp()
+{
+    if (const int error = recorder_.RecordFile().Error(); error != 0) {
+        const QString path = QDir::current().absoluteFilePath(recorder_.FileName());
+        End(CannotWrite, "cannot create record file " + path + ": " + QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+    const PortResult result = recorder_.Link().LastResult();
+    if (result == PortResult::Ok) // the port opened; nothing answered the search
+        End(ReceiverNotFound, "no receiver found on " + QString::fromLocal8Bit(options_.port.c_str()));
+    else
+        End(ExitStatusOfPort(result), PortFailureText(recorder_.PortName(), result));
+}
+
+// The reason is the last line, whether or not --quiet; the status line may
+// have said it already.
+void UnattendedRecording::End(ExitStatus status, const QString &reason)
+{
+    if (options_.quiet || reason != recorder_.StatusText())
+        std::fprintf(stderr, "talvenor-record: %s\n", reason.toLocal8Bit().constData());
+    idleTimer_.stop();
+    emit Finished(status);
 }
 
 void UnattendedRecording::PrintStatusLine()
