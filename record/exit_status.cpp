@@ -6,13 +6,13 @@ ExitStatus ExitStatusOfPort(PortResult result)
     case PortResult::InvalidName:
     case PortResult::InvalidArgument:
     case PortResult::NotSerial:
-        return BadArgument;
+        return ExitStatus::BadArgument;
     case PortResult::Busy:
     case PortResult::AccessDenied:
-        return PortDenied;
+        return ExitStatus::PortDenied;
     default:
         // Missing, unplugged, refused, unresolved, silent, or a failure
         // without a known cause: a later try may find the receiver.
-        return ReceiverNotFound;
+        return ExitStatus::ReceiverNotFound;
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 // talvenor-record's exit statuses, as README and the manual page list them.
-// A service unit retries all but BadArgument.
+// README's service unit tries again after every failure but BadArgument.
 
 #include "serial_port.h"
 
-enum ExitStatus : int {
+enum class ExitStatus {
     Success = 0,          // stopped by SIGINT or SIGTERM
     SetUpFailed = 1,      // the signals could not be caught
     BadArgument = 2,      // what no retry mends: an option, a path that is no serial port

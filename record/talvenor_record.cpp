@@ -106,7 +106,7 @@ int main(int argc, char **argv)
     RecordOptions options;
     if (const std::string error = ParseRecordOptions(argc, argv, options); !error.empty()) {
         std::fprintf(stderr, "talvenor-record: %s\n", error.c_str());
-        return BadArgument;
+        return int(ExitStatus::BadArgument);
     }
     if (options.help) {
         Usage(stdout);
@@ -119,10 +119,10 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     if (!EnterFolder(options.dir))
-        return CannotWrite;
+        return int(ExitStatus::CannotWrite);
     if (!CatchSignals()) {
         std::perror("talvenor-record: signals");
-        return SetUpFailed;
+        return int(ExitStatus::SetUpFailed);
     }
 
     Decoders decoders;

@@ -51,13 +51,13 @@ void UnattendedRecording::RequestStop()
     stopRequested_ = true;
     recorder_.Stop(StopCause::User);
     if (recorder_.Mode() == RecorderMode::Stop)
-        emit Finished(Success);
+        emit Finished(int(ExitStatus::Success));
 }
 
 void UnattendedRecording::CutNow()
 {
     if (recorder_.Mode() != RecorderMode::Record || recorder_.StoppingRecording() || fileBytes_ == 0) {
-        Say("SIGHUP: nothing recorded since the last cut");
+        Say("SIGHUP: nothing to cut");
         return;
     }
     if (recorder_.CutRecordFile()) // else the recorder has said why
@@ -69,7 +69,7 @@ void UnattendedRecording::OnModeChanged(RecorderMode mode)
     if (mode == RecorderMode::Record)
         recordedOnce_ = true;
     if (mode == RecorderMode::Stop && stopRequested_)
-        emit Finished(Success);
+        emit Finished(int(ExitStatus::Success));
 }
 
 void UnattendedRecording::OnStatusChanged(const QString &text)
@@ -125,12 +125,13 @@ void UnattendedRecording::GiveUp()
 {
     if (const int error = recorder_.RecordFile().Error(); error != 0) {
         const QString path = QDir::current().absoluteFilePath(recorder_.FileName());
-        End(CannotWrite, "cannot create record file " + path + ": " + QString::fromLocal8Bit(std::strerror(error)));
+        End(ExitStatus::CannotWrite,
+            "cannot create record file " + path + ": " + QString::fromLocal8Bit(std::strerror(error)));
         return;
     }
     const PortResult result = recorder_.Link().LastResult();
     if (result == PortResult::Ok) // the port opened; nothing answered the search
-        End(ReceiverNotFound, "no receiver found on " + QString::fromLocal8Bit(options_.port.c_str()));
+        End(ExitStatus::ReceiverNotFound, "no receiver found on " + QString::fromLocal8Bit(options_.port.c_str()));
     else
         End(ExitStatusOfPort(result), PortFailureText(recorder_.PortName(), result));
 }
@@ -142,7 +143,7 @@ void UnattendedRecording::End(ExitStatus status, const QString &reason)
     if (options_.quiet || reason != recorder_.StatusText())
         std::fprintf(stderr, "talvenor-record: %s\n", reason.toLocal8Bit().constData());
     idleTimer_.stop();
-    emit Finished(status);
+    emit Finished(int(status));
 }
 
 void UnattendedRecording::PrintStatusLine()

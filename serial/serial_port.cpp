@@ -223,8 +223,10 @@ void SerialPort::ClosePort()
         reader_.reset();
     }
     if (fd_ >= 0) {
-        // The exclusive mark would outlive us while another descriptor stays open.
+        // The exclusive mark would outlive us while another descriptor stays
+        // open, the lock while the reader is still leaving a wait on this one.
         ioctl(fd_, TIOCNXCL);
+        flock(fd_, LOCK_UN);
         close(fd_);
         fd_ = -1;
     }

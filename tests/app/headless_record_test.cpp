@@ -225,7 +225,8 @@ TEST(HeadlessRecordSignals, HangUpCutsTheFilesWithoutLosingAByte)
     const fs::path recordings = dir / "rec";
     fs::create_directory(recordings);
     Simulator sim;
-    ASSERT_TRUE(sim.Start(dir, {"--protocol", "binr2", "--rate", "100", "--sent", QString::fromStdString(sent.string())}));
+    ASSERT_TRUE(
+        sim.Start(dir, {"--protocol", "binr2", "--rate", "100", "--sent", QString::fromStdString(sent.string())}));
     Recorder rec;
     rec.Start(dir, {"--port", QString::fromStdString(sim.address), "--protocol", "binr2", "--dir",
                     QString::fromStdString(recordings.string()), "--rotate-minutes", "1000000"});
@@ -262,7 +263,8 @@ TEST(HeadlessRecordPort, ASecondRecorderLeavesAHeldPortAlone)
     const fs::path dir = scratch.Path();
     const fs::path sent = dir / "sent.bin";
     Simulator sim;
-    ASSERT_TRUE(sim.Start(dir, {"--protocol", "binr2", "--rate", "100", "--sent", QString::fromStdString(sent.string())}));
+    ASSERT_TRUE(
+        sim.Start(dir, {"--protocol", "binr2", "--rate", "100", "--sent", QString::fromStdString(sent.string())}));
     const QStringList arguments{"--port", QString::fromStdString(sim.address), "--protocol", "binr2", "--dir",
                                 QString::fromStdString(dir.string())};
     const auto recorded = [&] {

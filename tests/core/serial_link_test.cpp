@@ -504,6 +504,19 @@ TEST_F(PtyLink, SecondOpenOfAnOpenPortIsRefused)
     EXPECT_EQ(second.OpenPortPath(slavePath_.c_str(), 9600, Parity::None), PortResult::Ok);
 }
 
+// The reader may still be inside a wait on the closed descriptor, which keeps
+// the file open a moment longer: the port is free the moment ClosePort returns.
+TEST_F(PtyLink, PortWithAReaderIsFreeOnceClosed)
+{
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(port_.OpenPortPath(slavePath_.c_str(), 9600, Parity::None, std::make_shared<RecordingSink>()),
+                  PortResult::Ok)
+            << "opening " << i;
+        std::this_thread::sleep_for(std::chrono::microseconds(200)); // the reader is in its wait
+        port_.ClosePort();
+    }
+}
+
 // ---- the reader ----
 
 TEST_F(PtyLink, ReaderDeliversEveryByteInOrder)
