@@ -1,5 +1,6 @@
 #include "record_options.h"
 #include "command_line.h"
+#include "tcp_port.h"
 
 #include <cmath>
 
@@ -36,8 +37,11 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
 
         double number = 0;
         if (name == "--port") {
+            TcpAddress address;
             if (value.empty())
                 return "--port needs a port name, a device path or tcp://HOST:PORT";
+            if (IsTcpAddress(value.c_str()) && !ParseTcpAddress(value.c_str(), address))
+                return "--port takes a network address as tcp://HOST:PORT, not '" + value + "'";
             o.port = value;
         } else if (name == "--protocol") {
             if (!ReadProtocol(value, o.protocol))

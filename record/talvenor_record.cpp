@@ -1,23 +1,25 @@
 // talvenor-record: records a receiver without a screen, with the program's
 // own recorder: the same search, configuration, watchdog, file naming and
-// side files. Runs until SIGINT or SIGTERM.
+// side files. Runs until SIGINT or SIGTERM; SIGHUP cuts the files.
 
 #include "decoders.h"
+#include "exit_status.h"
 #include "record_options.h"
 #include "recorder.h"
 #include "unattended_recording.h"
 #include "version.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,7 +33,8 @@ void Usage(FILE *out)
                  "does (binary protocols get the NMEA side file). After three silent seconds\n"
                  "the file is closed, the receiver is searched for again and the recording goes\n"
                  "on in the next file. Runs until SIGINT or SIGTERM, which stop the receiver's\n"
-                 "messages and close the files.\n"
+                 "messages and close the files. SIGHUP closes the files and records on into\n"
+                 "the next ones (for log rotation).\n"
                  "\n"
                  "  --port DEVICE       a port of the list (ttyUSB0), a device path (/dev/ttyACM0,\n"
                  "                      /dev/serial/by-id/..., a pseudo-terminal) or tcp://HOST:PORT\n"
@@ -50,30 +53,50 @@ void Usage(FILE *out)
                  "  --help              this text\n"
                  "  --version           the version\n"
                  "\n"
-                 "Exit status: 0 after SIGINT or SIGTERM, 2 for a bad argument or a port that\n"
-                 "cannot be opened, 3 when no receiver answers.\n");
+                 "Exit status: 0 after SIGINT or SIGTERM; 1 when it cannot set itself up;\n"
+                 "2 for a bad argument; 3 when no receiver is found (the port is not there,\n"
+                 "the address does not answer, the search fails); 4 when the folder or the\n"
+                 "first file cannot be written; 5 when another program holds the port or\n"
+                 "this user may not open it.\n");
 }
 
 // The signal handler only writes the signal's number into this pipe; the
 // event loop reads it.
 int signalPipe[2] = {-1, -1};
 
-void OnStopSignal(int signal)
+void OnSignal(int signal)
 {
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t n = write(signalPipe[1], &number, 1);
 }
 
-bool CatchStopSignals()
+bool CatchSignals()
 {
     if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
         return false;
     struct sigaction action {};
-    action.sa_handler = OnStopSignal;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     std::signal(SIGPIPE, SIG_IGN);
-    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0 &&
+           sigaction(SIGHUP, &action, nullptr) == 0;
+}
+
+// The folder of the recordings becomes the current one; the reason on
+// stderr when it cannot be entered or written into.
+bool EnterFolder(const std::string &dir)
+{
+    if (!dir.empty() && chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr, "talvenor-record: cannot enter folder %s: %s\n", dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (access(".", W_OK) != 0) {
+        std::fprintf(stderr, "talvenor-record: cannot create files in %s: %s\n", dir.empty() ? "." : dir.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,7 +106,7 @@ int main(int argc, char **argv)
     RecordOptions options;
     if (const std::string error = ParseRecordOptions(argc, argv, options); !error.empty()) {
         std::fprintf(stderr, "talvenor-record: %s\n", error.c_str());
-        return UnattendedRecording::BadArgument;
+        return int(ExitStatus::BadArgument);
     }
     if (options.help) {
         Usage(stdout);
@@ -95,20 +118,11 @@ int main(int argc, char **argv)
     }
 
     QCoreApplication app(argc, argv);
-    if (!options.dir.empty()) {
-        const QString dir = QFile::decodeName(options.dir.c_str());
-        if (!QDir::setCurrent(dir)) {
-            std::fprintf(stderr, "talvenor-record: folder %s cannot be entered\n", options.dir.c_str());
-            return UnattendedRecording::BadArgument;
-        }
-    }
-    if (!QFileInfo(QDir::currentPath()).isWritable()) {
-        std::fprintf(stderr, "talvenor-record: cannot write in %s\n", QDir::currentPath().toLocal8Bit().constData());
-        return UnattendedRecording::BadArgument;
-    }
-    if (!CatchStopSignals()) {
+    if (!EnterFolder(options.dir))
+        return int(ExitStatus::CannotWrite);
+    if (!CatchSignals()) {
         std::perror("talvenor-record: signals");
-        return 1;
+        return int(ExitStatus::SetUpFailed);
     }
 
     Decoders decoders;
@@ -123,14 +137,17 @@ int main(int argc, char **argv)
     recorder.SetWaitsForSpace(true);
 
     UnattendedRecording recording(recorder, options);
-    QSocketNotifier stopSignals(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopSignals, &QSocketNotifier::activated, &recording, [&recording] {
+    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &recording, [&recording] {
         unsigned char number = 0;
-        while (read(signalPipe[0], &number, 1) > 0)
-            recording.RequestStop();
+        while (read(signalPipe[0], &number, 1) > 0) {
+            if (number == SIGHUP)
+                recording.CutNow();
+            else
+                recording.RequestStop();
+        }
     });
     QObject::connect(&recording, &UnattendedRecording::Finished, &app, [](int status) { QCoreApplication::exit(status); });
-    if (!recording.Start())
-        return UnattendedRecording::BadArgument;
+    recording.Start();
     return app.exec();
 }

@@ -1,6 +1,10 @@
 #include "unattended_recording.h"
+#include "port_failure_text.h"
+
+#include <QDir>
 
 #include <cstdio>
+#include <cstring>
 
 UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions &options)
     : recorder_(recorder), options_(options)
@@ -16,32 +20,21 @@ UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions
     // Each file, however it began, gets the full time before it is cut.
     connect(&recorder_, &Recorder::FileChanged, this, [this] {
         fileBytes_ = 0;
-        if (options_.rotateMs > 0)
-            rotateTimer_.start();
-    });
-    rotateTimer_.setInterval(int(options_.rotateMs));
-    // A file that has taken nothing yet (the receiver is quiet) is kept: no empty files.
-    connect(&rotateTimer_, &QTimer::timeout, this, [this] {
-        if (fileBytes_ > 0)
-            recorder_.CutRecordFile();
+        fileClock_.start();
     });
     connect(&statusTimer_, &QTimer::timeout, this, &UnattendedRecording::PrintStatusLine);
     connect(&idleTimer_, &QTimer::timeout, this, &UnattendedRecording::CheckIdle);
 }
 
-bool UnattendedRecording::Start()
+void UnattendedRecording::Start()
 {
     recorder_.SynchronizeAndRecord();
-    if (recorder_.Mode() != RecorderMode::Sync) {
-        if (options_.quiet) // otherwise the status line has said it
-            std::fprintf(stderr, "talvenor-record: %s\n", recorder_.StatusText().toLocal8Bit().constData());
-        return false;
-    }
     rateClock_.start();
     if (!options_.quiet)
         statusTimer_.start(StatusIntervalMs);
     idleTimer_.start(IdleCheckMs);
-    return true;
+    // A port that did not open has stopped the recorder already: say so at once.
+    QTimer::singleShot(0, this, &UnattendedRecording::CheckIdle);
 }
 
 void UnattendedRecording::RequestStop()
@@ -49,7 +42,17 @@ void UnattendedRecording::RequestStop()
     stopRequested_ = true;
     recorder_.Stop(StopCause::User);
     if (recorder_.Mode() == RecorderMode::Stop)
-        emit Finished(Success);
+        emit Finished(int(ExitStatus::Success));
+}
+
+void UnattendedRecording::CutNow()
+{
+    if (recorder_.Mode() != RecorderMode::Record || recorder_.StoppingRecording() || fileBytes_ == 0) {
+        Say("SIGHUP: nothing to cut");
+        return;
+    }
+    if (recorder_.CutRecordFile()) // else the recorder has said why
+        Say("SIGHUP: recording on in " + recorder_.FileName());
 }
 
 void UnattendedRecording::OnModeChanged(RecorderMode mode)
@@ -57,7 +60,7 @@ void UnattendedRecording::OnModeChanged(RecorderMode mode)
     if (mode == RecorderMode::Record)
         recordedOnce_ = true;
     if (mode == RecorderMode::Stop && stopRequested_)
-        emit Finished(Success);
+        emit Finished(int(ExitStatus::Success));
 }
 
 void UnattendedRecording::OnStatusChanged(const QString &text)
@@ -74,16 +77,24 @@ void UnattendedRecording::OnBytesCounted(qint64 bytes)
     fileBytes_ += added;
 }
 
-// Between two chunks: the place where a file may be cut.
+// Between two chunks: the place where a file may be cut. The time is
+// checked here rather than by a timer, whose interval is an int of
+// milliseconds: any length of file is taken, and a file that has taken
+// nothing is never cut.
 void UnattendedRecording::OnChunkHandled()
 {
-    if (options_.rotateBytes > 0 && fileBytes_ >= options_.rotateBytes && recorder_.Mode() == RecorderMode::Record)
+    if (recorder_.Mode() != RecorderMode::Record || fileBytes_ == 0)
+        return;
+    if ((options_.rotateBytes > 0 && fileBytes_ >= options_.rotateBytes) ||
+        (options_.rotateMs > 0 && fileClock_.elapsed() >= options_.rotateMs))
         recorder_.CutRecordFile();
 }
 
 // The recorder has nothing left to do and was not told to stop: the search
-// failed. Before the first recording the receiver was never found; after
-// it, the search runs again a little later, for as long as it takes.
+// failed, the port did not open or the file could not be made (a full disk
+// is waited out by the recorder itself). Before the first recording that
+// ends the program; after it, the search runs again a little later, for as
+// long as it takes.
 void UnattendedRecording::CheckIdle()
 {
     if (stopRequested_ || recorder_.Mode() != RecorderMode::Stop || recorder_.CommandsPending()) {
@@ -91,8 +102,7 @@ void UnattendedRecording::CheckIdle()
         return;
     }
     if (!recordedOnce_) {
-        std::fprintf(stderr, "talvenor-record: no receiver found on %s\n", options_.port.c_str());
-        emit Finished(ReceiverNotFound);
+        GiveUp();
         return;
     }
     if (++idleChecks_ < RetryAfterIdleChecks)
@@ -100,6 +110,31 @@ void UnattendedRecording::CheckIdle()
     idleChecks_ = 0;
     Say("Searching again");
     recorder_.ResumeRecording();
+}
+
+void UnattendedRecording::GiveUp()
+{
+    if (const int error = recorder_.RecordFile().Error(); error != 0) {
+        const QString path = QDir::current().absoluteFilePath(recorder_.FileName());
+        End(ExitStatus::CannotWrite,
+            "cannot create record file " + path + ": " + QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+    const PortResult result = recorder_.Link().LastResult();
+    if (result == PortResult::Ok) // the port opened; nothing answered the search
+        End(ExitStatus::ReceiverNotFound, "no receiver found on " + QString::fromLocal8Bit(options_.port.c_str()));
+    else
+        End(ExitStatusOfPort(result), PortFailureText(recorder_.PortName(), result));
+}
+
+// The reason is the last line, whether or not --quiet; the status line may
+// have said it already.
+void UnattendedRecording::End(ExitStatus status, const QString &reason)
+{
+    if (options_.quiet || reason != recorder_.StatusText())
+        std::fprintf(stderr, "talvenor-record: %s\n", reason.toLocal8Bit().constData());
+    idleTimer_.stop();
+    emit Finished(int(status));
 }
 
 void UnattendedRecording::PrintStatusLine()

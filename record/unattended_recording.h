@@ -1,11 +1,12 @@
 #pragma once
 // talvenor-record's use of the recorder: search, then record until told to
 // stop; the watchdog's restarts are the recorder's own. Adds what a
-// recording without a screen needs: files cut by size or time, a status
-// line every StatusIntervalMs, another search when the recorder has given
-// up after a recording (a receiver unplugged, a network bridge away), and
-// the exit status.
+// recording without a screen needs: files cut by size, by time or on
+// request, a status line every StatusIntervalMs, another search when the
+// recorder has given up after a recording (a receiver unplugged, a network
+// bridge away), and the exit status when it gives up before one.
 
+#include "exit_status.h"
 #include "record_options.h"
 #include "recorder.h"
 
@@ -21,15 +22,16 @@ public:
     // Idle checks before the search runs again after the recorder gave up.
     static constexpr int RetryAfterIdleChecks = 5;
 
-    enum ExitStatus { Success = 0, BadArgument = 2, ReceiverNotFound = 3 };
-
     UnattendedRecording(Recorder &recorder, const RecordOptions &options);
 
-    // Starts the search; false (the reason printed) when the port does not open.
-    bool Start();
+    // Starts the search. Whatever fails, now or later, ends in Finished.
+    void Start();
     // Ends as Stop does: the receiver is told to stop, what it still sends
     // is recorded, the files are closed. A second request ends at once.
     void RequestStop();
+    // Closes the files and records on into the next numbered ones, as log
+    // rotation expects; nothing happens while no file has taken a byte.
+    void CutNow();
 
 signals:
     void Finished(int exitStatus);
@@ -40,6 +42,8 @@ private:
     void OnBytesCounted(qint64 bytes);
     void OnChunkHandled();
     void CheckIdle();
+    void GiveUp();
+    void End(ExitStatus status, const QString &reason);
     void PrintStatusLine();
     void Say(const QString &text) const;
 
@@ -47,8 +51,8 @@ private:
     const RecordOptions options_;
     QTimer statusTimer_;
     QTimer idleTimer_;
-    QTimer rotateTimer_;
     QElapsedTimer rateClock_;
+    QElapsedTimer fileClock_; // since the file began: a 64-bit count of milliseconds
 
     bool recordedOnce_ = false;
     bool stopRequested_ = false;

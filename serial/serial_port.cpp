@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -178,20 +179,29 @@ PortResult SerialPort::OpenDevice(const char *path, uint32_t baud, Parity parity
     if (fd < 0)
         return MapErrno(errno);
 
+    // The lock binds root as well, which TIOCEXCL does not; it goes with the
+    // descriptor. Taken first: a refused opener must not clear the holder's
+    // exclusive mark on its way out.
     PortResult result = PortResult::Ok;
+    bool exclusive = false;
     struct stat info {};
     if (fstat(fd, &info) != 0)
         result = MapErrno(errno);
     else if (!S_ISCHR(info.st_mode))
         result = PortResult::NotSerial;
+    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        result = errno == EWOULDBLOCK ? PortResult::Busy : MapErrno(errno);
     else if (ioctl(fd, TIOCEXCL) != 0)
         result = MapErrno(errno);
+    else
+        exclusive = true;
     if (result == PortResult::Ok)
         result = ApplyLineSettings(fd, baud, parity);
     if (result == PortResult::Ok)
         result = FlushLine(fd);
     if (result != PortResult::Ok) {
-        ioctl(fd, TIOCNXCL);
+        if (exclusive)
+            ioctl(fd, TIOCNXCL);
         close(fd);
         return result;
     }
@@ -213,8 +223,10 @@ void SerialPort::ClosePort()
         reader_.reset();
     }
     if (fd_ >= 0) {
-        // The exclusive mark would outlive us while another descriptor stays open.
+        // The exclusive mark would outlive us while another descriptor stays
+        // open, the lock while the reader is still leaving a wait on this one.
         ioctl(fd_, TIOCNXCL);
+        flock(fd_, LOCK_UN);
         close(fd_);
         fd_ = -1;
     }

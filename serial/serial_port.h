@@ -5,7 +5,8 @@
 //
 // Line settings: raw bytes, 8 data bits, 1 stop bit, the given parity, no
 // flow control, DTR and RTS low, any baud rate the driver accepts. The
-// device is opened for exclusive use (TIOCEXCL; root is not held back by it).
+// device is opened for exclusive use: TIOCEXCL, and an exclusive flock that
+// holds back root too (a second recorder under a unit without User=).
 
 #include "parity.h"
 #include "read_thread.h"
@@ -22,7 +23,7 @@ enum class PortResult : int32_t {
     InvalidArgument, // baud rate 0, a write longer than WriteCapacity
     NotOpen,
     NotFound,        // no such device
-    Busy,            // opened exclusively by another program
+    Busy,            // held exclusively by another program
     AccessDenied,
     NotSerial,       // not a terminal device
     Unsupported,     // the driver refused a setting

@@ -1,5 +1,6 @@
 // talvenor-record against talvenor-sim, both run as programs: the record
-// files laid over everything the simulator sent, and the exit statuses.
+// files laid over everything the simulator sent, the cuts on SIGHUP, one
+// recorder per port, and the exit statuses.
 
 #include "scratch_folder.h"
 
@@ -9,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +76,36 @@ std::vector<fs::path> RecordFiles(const fs::path &dir, const std::string &extens
     return files;
 }
 
+// How the record files lie over the stream the simulator sent.
+struct Layout {
+    std::string fault; // "": each file is a piece of the stream after the one before
+    int cuts = 0;      // files that go on exactly where the one before ended
+    int gaps = 0;      // files that start later: the stream went on unrecorded meanwhile
+    int64_t missing = 0; // the bytes of the stream in those gaps
+    int64_t end = -1;  // where the last file ends in the stream
+};
+
+Layout LayOver(const std::string &stream, const std::vector<fs::path> &files)
+{
+    Layout layout;
+    size_t from = 0;
+    for (const fs::path &file : files) {
+        const std::string piece = ReadAll(file);
+        const size_t at = stream.find(piece, from);
+        if (at == std::string::npos) {
+            layout.fault = file.string() + " is not a piece of the stream after the one before";
+            break;
+        }
+        if (layout.end >= 0) {
+            ++(int64_t(at) == layout.end ? layout.cuts : layout.gaps);
+            layout.missing += int64_t(at) - layout.end;
+        }
+        layout.end = int64_t(at + piece.size());
+        from = at + piece.size();
+    }
+    return layout;
+}
+
 struct Simulator {
     QProcess process;
     std::string address;
@@ -94,9 +130,9 @@ struct Recorder {
     QProcess process;
     fs::path errors;
 
-    void Start(const fs::path &dir, const QStringList &arguments)
+    void Start(const fs::path &dir, const QStringList &arguments, const char *errorFile = "record.err")
     {
-        errors = dir / "record.err";
+        errors = dir / errorFile;
         process.setStandardErrorFile(QString::fromStdString(errors.string()));
         process.start(TALVENOR_RECORD, arguments);
     }
@@ -174,30 +210,20 @@ TEST_P(HeadlessRecord, RecordsTheStreamThroughCutsAndASilence)
     const std::string extension = QString(c.protocol) == "nmea" ? ".nme" : QString(c.protocol) == "binr" ? ".dat" : ".b2";
     const std::vector<fs::path> files = RecordFiles(recordings, extension);
     ASSERT_FALSE(files.empty());
-    size_t from = 0, missing = 0;
-    int64_t previousEnd = -1;
-    int cuts = 0, gaps = 0;
+    const Layout layout = LayOver(stream, files);
+    ASSERT_EQ(layout.fault, "");
     for (const fs::path &file : files) {
-        const std::string piece = ReadAll(file);
-        EXPECT_FALSE(piece.empty()) << file << ": no empty files";
-        const size_t at = stream.find(piece, from);
-        ASSERT_NE(at, std::string::npos) << file << " is not a piece of the stream after the one before";
-        if (previousEnd >= 0) {
-            ++(int64_t(at) == previousEnd ? cuts : gaps);
-            missing += at - size_t(previousEnd);
-        }
-        previousEnd = int64_t(at + piece.size());
-        from = at + piece.size();
+        EXPECT_GT(fs::file_size(file), 0u) << file << ": no empty files";
         if (extension != ".nme") {
             EXPECT_TRUE(fs::exists(fs::path(file).replace_extension(".nme"))) << "the side file of " << file;
         }
     }
-    EXPECT_LE(gaps, 1);
-    EXPECT_LE(double(missing), double(stream.size()) / activeSeconds) << "more than a second lost";
+    EXPECT_LE(layout.gaps, 1);
+    EXPECT_LE(double(layout.missing), double(stream.size()) / activeSeconds) << "more than a second lost";
     if (!c.rotation.isEmpty()) {
-        EXPECT_GE(cuts, 2);
+        EXPECT_GE(layout.cuts, 2);
     }
-    EXPECT_EQ(previousEnd, int64_t(stream.size())) << "all the receiver sent before the stop is recorded";
+    EXPECT_EQ(layout.end, int64_t(stream.size())) << "all the receiver sent before the stop is recorded";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,10 +234,106 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordCase{"BinrAt4800", "binr", 4800, "1", false, {}}),
     [](const testing::TestParamInfo<RecordCase> &info) { return info.param.name; });
 
+// Log rotation: each SIGHUP closes the files and the recording goes on in
+// the next ones, nothing lost or written twice across the cut. The rotation
+// time given is far beyond what a timer's int of milliseconds holds: it is
+// taken, and cuts nothing meanwhile.
+TEST(HeadlessRecordSignals, HangUpCutsTheFilesWithoutLosingAByte)
+{
+    ScratchFolder scratch{"talvenor_record_hangup"};
+    const fs::path dir = scratch.Path();
+    const fs::path sent = dir / "sent.bin";
+    const fs::path recordings = dir / "rec";
+    fs::create_directory(recordings);
+    Simulator sim;
+    ASSERT_TRUE(
+        sim.Start(dir, {"--protocol", "binr2", "--rate", "100", "--sent", QString::fromStdString(sent.string())}));
+    Recorder rec;
+    rec.Start(dir, {"--port", QString::fromStdString(sim.address), "--protocol", "binr2", "--dir",
+                    QString::fromStdString(recordings.string()), "--rotate-minutes", "1000000"});
+
+    // Enough bytes in each file that it lies at one place only in the stream.
+    const auto filesWithTheNewestUnderWay = [&](size_t count) {
+        const std::vector<fs::path> files = RecordFiles(recordings, ".b2");
+        return files.size() == count && fs::file_size(files.back()) > 20000;
+    };
+    for (size_t files = 1; files <= 2; ++files) {
+        ASSERT_TRUE(WaitUntil([&] { return filesWithTheNewestUnderWay(files); })) << rec.Said();
+        ASSERT_EQ(kill(pid_t(rec.process.processId()), SIGHUP), 0);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return filesWithTheNewestUnderWay(3); })) << rec.Said();
+    rec.process.terminate();
+    EXPECT_EQ(rec.Wait(), 0) << rec.Said();
+    sim.process.terminate();
+    ASSERT_TRUE(sim.process.waitForFinished());
+
+    const std::string stream = ReadAll(sent);
+    const Layout layout = LayOver(stream, RecordFiles(recordings, ".b2"));
+    ASSERT_EQ(layout.fault, "");
+    EXPECT_EQ(layout.cuts, 2);
+    EXPECT_EQ(layout.gaps, 0);
+    EXPECT_EQ(layout.end, int64_t(stream.size())) << "all the receiver sent before the stop is recorded";
+    EXPECT_EQ(Count(rec.Said(), "Timers cannot"), 0u) << rec.Said();
+}
+
+// A second recorder on a port in use, as root too, ends with its reason and
+// takes none of the stream: the first one records on, every byte.
+TEST(HeadlessRecordPort, ASecondRecorderLeavesAHeldPortAlone)
+{
+    ScratchFolder scratch{"talvenor_record_second"};
+    const fs::path dir = scratch.Path();
+    const fs::path sent = dir / "sent.bin";
+    Simulator sim;
+    ASSERT_TRUE(
+        sim.Start(dir, {"--protocol", "binr2", "--rate", "100", "--sent", QString::fromStdString(sent.string())}));
+    const QStringList arguments{"--port", QString::fromStdString(sim.address), "--protocol", "binr2", "--dir",
+                                QString::fromStdString(dir.string())};
+    const auto recorded = [&] {
+        const std::vector<fs::path> files = RecordFiles(dir, ".b2");
+        return files.size() == 1 ? fs::file_size(files[0]) : 0;
+    };
+    Recorder first;
+    first.Start(dir, arguments, "first.err");
+    ASSERT_TRUE(WaitUntil([&] { return recorded() > 0; })) << first.Said();
+
+    Recorder second;
+    second.Start(dir, arguments, "second.err");
+    EXPECT_EQ(second.Wait(), 5);
+    EXPECT_NE(second.Said().find(sim.address + " is held by another program"), std::string::npos) << second.Said();
+    const uintmax_t before = recorded();
+    ASSERT_TRUE(WaitUntil([&] { return recorded() > before; })) << "the first one records on\n" << first.Said();
+    first.process.terminate();
+    EXPECT_EQ(first.Wait(), 0);
+    sim.process.terminate();
+    ASSERT_TRUE(sim.process.waitForFinished());
+
+    const std::string stream = ReadAll(sent);
+    const Layout layout = LayOver(stream, RecordFiles(dir, ".b2"));
+    ASSERT_EQ(layout.fault, "");
+    EXPECT_EQ(layout.end, int64_t(stream.size())) << "every byte went to the first recorder";
+}
+
+// Another program's hold on a port: the lock a recorder takes.
+struct PortHolder {
+    int fd = -1;
+    bool Hold(const std::string &path)
+    {
+        fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~PortHolder()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
 struct ExitCase {
     const char *name;
-    QStringList arguments; // PORT stands for the port of the case
-    const char *port;      // "silent": a receiver that never answers; "closed": a TCP port nobody listens on
+    QStringList arguments; // PORT stands for the port of the case; --dir is the scratch folder unless given
+    // "silent": a receiver that never answers; "answering": one that does; "held": one whose port
+    // another program holds; "closed": a TCP port nobody listens on; else the port itself
+    const char *port;
     int status;
     const char *said;
 };
@@ -229,8 +351,15 @@ TEST_P(HeadlessRecordExit, SaysWhyWithItsStatus)
     const ExitCase &c = GetParam();
     QString port = c.port;
     Simulator sim;
+    PortHolder holder;
     if (port == "silent") {
         ASSERT_TRUE(sim.Start(dir, {"--protocol", "binr", "--silence", "0.001,600"}));
+        port = QString::fromStdString(sim.address);
+    } else if (port == "answering" || port == "held") {
+        ASSERT_TRUE(sim.Start(dir, {"--protocol", "binr"}));
+        if (port == "held") {
+            ASSERT_TRUE(holder.Hold(sim.address));
+        }
         port = QString::fromStdString(sim.address);
     } else if (port == "closed") {
         ASSERT_TRUE(sim.Start(dir, {"--tcp", "0"}));
@@ -240,7 +369,9 @@ TEST_P(HeadlessRecordExit, SaysWhyWithItsStatus)
     }
     QStringList arguments = c.arguments;
     arguments.replaceInStrings("PORT", port);
-    arguments << "--dir" << QString::fromStdString(dir.string());
+    arguments.replaceInStrings("SCRATCH", QString::fromStdString(dir.string()));
+    if (!arguments.contains("--dir"))
+        arguments << "--dir" << QString::fromStdString(dir.string());
     Recorder rec;
     rec.Start(dir, arguments);
     EXPECT_EQ(rec.Wait(), c.status);
@@ -251,6 +382,7 @@ TEST_P(HeadlessRecordExit, SaysWhyWithItsStatus)
 INSTANTIATE_TEST_SUITE_P(
     Statuses, HeadlessRecordExit,
     testing::Values(
+        // What no retry mends.
         ExitCase{"NoPort", {"--protocol", "nmea"}, "", 2, "--port DEVICE is required"},
         ExitCase{"UnknownProtocol", {"--port", "ttyUSB0", "--protocol", "gps"}, "", 2, "unknown protocol 'gps'"},
         ExitCase{"ZeroRotation", {"--port", "ttyUSB0", "--protocol", "nmea", "--rotate-size", "0"}, "", 2,
@@ -259,9 +391,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "unknown option '--loud'"},
         ExitCase{"NotASerialPort", {"--port", "PORT", "--protocol", "binr", "--quiet"}, "/dev/null", 2,
                  "/dev/null is not a serial port"},
+        ExitCase{"MalformedAddress", {"--port", "tcp://nowhere", "--protocol", "binr"}, "", 2,
+                 "--port takes a network address as tcp://HOST:PORT, not 'tcp://nowhere'"},
+        // No receiver, yet.
+        ExitCase{"MissingPort", {"--port", "PORT", "--protocol", "nmea"}, "ttyUSB99", 3, "Port ttyUSB99 not found"},
         ExitCase{"NothingListens", {"--port", "PORT", "--protocol", "binr"}, "closed", 3, "refused the connection"},
+        ExitCase{"UnknownHost", {"--port", "PORT", "--protocol", "binr", "--quiet"}, "tcp://nothing.invalid:5017", 3,
+                 "tcp://nothing.invalid:5017 cannot be reached"},
         ExitCase{"ReceiverNeverAnswers", {"--port", "PORT", "--protocol", "binr", "--quiet"}, "silent", 3,
-                 "no receiver found on /dev/pts/"}),
+                 "no receiver found on /dev/pts/"},
+        // Nowhere to record.
+        ExitCase{"MissingFolder", {"--port", "PORT", "--protocol", "binr", "--dir", "SCRATCH/missing"}, "answering", 4,
+                 "/missing: No such file or directory"},
+        // As root on a sysfs mounted for writing, /sys passes the folder's
+        // check and refuses the first file; elsewhere the check refuses it.
+        ExitCase{"FolderWithoutWritePermission", {"--port", "PORT", "--protocol", "binr", "--dir", "/sys"},
+                 "answering", 4, "cannot create "},
+        // The port is someone else's.
+        ExitCase{"HeldPort", {"--port", "PORT", "--protocol", "binr"}, "held", 5, "is held by another program"}),
     [](const testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -490,15 +491,30 @@ TEST_F(PtyLink, WriteThatCannotCompleteIsReportedAsTimedOut)
     EXPECT_LT(written, block.size());
 }
 
+// Root too: the tests run as root, as a system service without User= does.
 TEST_F(PtyLink, SecondOpenOfAnOpenPortIsRefused)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "exclusive access does not hold back root";
     ASSERT_EQ(port_.OpenPortPath(slavePath_.c_str(), 9600, Parity::None), PortResult::Ok);
     SerialPort second;
     EXPECT_EQ(second.OpenPortPath(slavePath_.c_str(), 9600, Parity::None), PortResult::Busy);
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(port_.Descriptor(), TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0) << "the refused open left the holder's exclusive mark alone";
     port_.ClosePort();
     EXPECT_EQ(second.OpenPortPath(slavePath_.c_str(), 9600, Parity::None), PortResult::Ok);
+}
+
+// The reader may still be inside a wait on the closed descriptor, which keeps
+// the file open a moment longer: the port is free the moment ClosePort returns.
+TEST_F(PtyLink, PortWithAReaderIsFreeOnceClosed)
+{
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(port_.OpenPortPath(slavePath_.c_str(), 9600, Parity::None, std::make_shared<RecordingSink>()),
+                  PortResult::Ok)
+            << "opening " << i;
+        std::this_thread::sleep_for(std::chrono::microseconds(200)); // the reader is in its wait
+        port_.ClosePort();
+    }
 }
 
 // ---- the reader ----
