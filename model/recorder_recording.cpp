@@ -193,8 +193,10 @@ void Recorder::RecordFailed(int error)
 bool Recorder::SpaceToRecord() const
 {
     struct statvfs info {};
-    if (::statvfs(".", &info) != 0)
-        return true; // the file's creation will tell
+    // Without figures (a file system that counts no blocks, such as sysfs)
+    // the file's creation will tell.
+    if (::statvfs(".", &info) != 0 || info.f_blocks == 0)
+        return true;
     const bool inodes = info.f_files == 0 || info.f_favail > 0;
     return inodes && uint64_t(info.f_bavail) * info.f_frsize >= uint64_t(MinFreeBytes);
 }
