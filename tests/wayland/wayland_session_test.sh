@@ -51,6 +51,13 @@ await() {
   done
 }
 
+# XWayland listens in /tmp/.X11-unix, which a desktop's boot makes; a fresh
+# machine or a container may not have it.
+if [ ! -d /tmp/.X11-unix ] && ! mkdir -m 1777 /tmp/.X11-unix 2>/dev/null; then
+  echo "SKIP: /tmp/.X11-unix is missing and cannot be made"
+  exit $skip
+fi
+
 # Root, as in CI, needs --no-config: no user's weston.ini is looked for.
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --xwayland --socket="$socket" \
   --no-config --idle-time=0 --log="$work/weston.log" >"$work/weston.out" 2>&1 &
