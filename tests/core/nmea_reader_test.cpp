@@ -87,7 +87,9 @@ TEST(NmeaReader, SplitsFieldsUpToTheAsterisk)
 
     ASSERT_EQ(PushSentence(reader, "$GPGGA,123519,4807.038\r\n"), NmeaGga);
     EXPECT_EQ(reader.GgaTable().count, 3);
-    EXPECT_STREQ(reader.GgaTable().Field(2), "4807.038\r\n") << "without '*' the line end stays in the last field";
+    EXPECT_STREQ(reader.GgaTable().Field(2), "4807.038") << "the line end is part of no field";
+    ASSERT_EQ(PushSentence(reader, "$GPGGA,1\r2\r\r\n"), NmeaGga);
+    EXPECT_STREQ(reader.GgaTable().Field(1), "1\r2") << "only the carriage returns before the line feed are left out";
 }
 
 TEST(NmeaReader, GsaWithEmptySatelliteFieldsHasEighteenFields)
@@ -95,7 +97,7 @@ TEST(NmeaReader, GsaWithEmptySatelliteFieldsHasEighteenFields)
     NmeaReader reader;
     ASSERT_EQ(PushSentence(reader, "$GPGSA,A,3,,,,,,,,,,,,,1.5,0.9,1.2\r\n"), NmeaGsa);
     EXPECT_EQ(reader.GsaTable().count, 18);
-    EXPECT_STREQ(reader.GsaTable().Field(17), "1.2\r\n");
+    EXPECT_STREQ(reader.GsaTable().Field(17), "1.2");
 }
 
 TEST(NmeaReader, DroppedSentenceChangesNoTable)
@@ -142,7 +144,7 @@ TEST(NmeaReader, OversizedFieldsAndCountsStayInsideTheTable)
     ASSERT_EQ(PushSentence(reader, "$GPRMC," + std::string(30, 'y') + ",A\r\n"), NmeaRmc);
     EXPECT_EQ(reader.RmcTable().count, 3);
     EXPECT_EQ(std::string(reader.RmcTable().Field(1)), std::string(19, 'y'));
-    EXPECT_STREQ(reader.RmcTable().Field(2), "A\r\n");
+    EXPECT_STREQ(reader.RmcTable().Field(2), "A");
 }
 
 TEST(NmeaReader, CountersFollowAcceptedSentencesUntilReset)
