@@ -70,6 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SentenceCase{"GnGsvIsOther", "$GNGSV,3,1,09\r\n", NmeaOther},
                     SentenceCase{"BdGsvIsOther", "$BDGSV,3,1,09\r\n", NmeaOther},
                     SentenceCase{"LowerCaseTypeIsOther", "$GPgga,1\r\n", NmeaOther},
+                    // The standard types belong to a two-letter talker and a
+                    // three-letter type; "P" begins a maker's own sentence.
+                    SentenceCase{"ProprietaryWithGnsInside", "$PMGNST,02.12,3,T,534,05.0,+03327,00*40\r\n", NmeaOther},
+                    SentenceCase{"ProprietaryOfFiveLetters", "$PXGGA,1\r\n", NmeaOther},
+                    SentenceCase{"LongerAddressIsOther", "$GPGGAX,1\r\n", NmeaOther},
+                    SentenceCase{"TalkerOfDigitsIsOther", "$12GGA,1\r\n", NmeaOther},
+                    SentenceCase{"LongerPorzdIsOther", "$PORZDX,1\r\n", NmeaOther},
+                    SentenceCase{"AddressAloneWithChecksum", "$GPGGA*56\r\n", NmeaGga},
                     SentenceCase{"Longest", "$GPZDA," + std::string(120, 'x') + "\r\n", NmeaOther}),
     [](const testing::TestParamInfo<SentenceCase> &info) { return info.param.name; });
 
