@@ -92,24 +92,27 @@ struct Tally {
     double latitudes = 0; // keeps the solutions from being optimised away
 };
 
-// Every byte through the reader, and a solution read from each sentence
-// that carries the position, as the program's receiver state reads it.
+// Every byte through the reader, a chunk at a time as talvenor-convert
+// reads, and a solution read from each sentence that carries the position,
+// as the program's receiver state reads it.
 Tally ReadAll(NmeaReader &reader, UsedSatelliteList &used, const uint8_t *bytes, size_t n)
 {
+    constexpr size_t Chunk = 1 << 16;
     Tally tally;
-    for (size_t i = 0; i < n; ++i) {
-        const int kind = reader.PushByte(bytes[i]);
-        if (kind <= 0)
-            continue;
-        ++tally.sentences;
-        const SolutionSource source = NmeaSolutionSource(reader);
-        if ((kind == NmeaGns && source == SolutionSource::NmeaGns) ||
-            (kind == NmeaGga && source == SolutionSource::NmeaGga) ||
-            (kind == NmeaRmc && source == SolutionSource::NmeaRmc)) {
-            const Solution s = SolutionFromNmea(reader, used);
-            ++tally.solutions;
-            tally.latitudes += s.latitude;
-        }
+    for (size_t at = 0; at < n; at += Chunk) {
+        reader.Push(bytes + at, std::min(Chunk, n - at), [&](size_t, int kind) {
+            if (kind <= 0)
+                return;
+            ++tally.sentences;
+            const SolutionSource source = NmeaSolutionSource(reader);
+            if ((kind == NmeaGns && source == SolutionSource::NmeaGns) ||
+                (kind == NmeaGga && source == SolutionSource::NmeaGga) ||
+                (kind == NmeaRmc && source == SolutionSource::NmeaRmc)) {
+                const Solution s = SolutionFromNmea(reader, used);
+                tally.solutions += s.source != SolutionSource::None;
+                tally.latitudes += s.latitude;
+            }
+        });
     }
     return tally;
 }

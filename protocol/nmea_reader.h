@@ -5,6 +5,7 @@
 // the kept one when the line ends with its checksum right. Nothing is copied
 // per sentence but the address.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -96,7 +97,13 @@ private:
     };
 
     // Printable, and none of "$", ",", "*": a byte that only goes into its field.
-    static bool Plain(uint8_t b) { return b >= 0x20 && b <= 0x7E && b != '$' && b != ',' && b != '*'; }
+    static constexpr auto PlainBytes = [] {
+        std::array<bool, 256> plain{};
+        for (int b = 0x20; b <= 0x7E; ++b)
+            plain[b] = b != '$' && b != ',' && b != '*';
+        return plain;
+    }();
+    static bool Plain(uint8_t b) { return PlainBytes[b]; }
 
     char *Bytes() { return reinterpret_cast<char *>(&tables_); }
     const char *Bytes() const { return reinterpret_cast<const char *>(&tables_); }
@@ -188,32 +195,45 @@ void NmeaReader::Push(const uint8_t *bytes, size_t n, Handle &&handle)
             handle(i, r);
 }
 
-// What PushByte does without a call, from bytes[i] on, with the state in
-// registers: the index of the first byte it leaves to PushSpecial.
+// What PushByte does without a call, from bytes[i] on, the state in
+// registers: plain bytes into their fields, and the commas between fields.
+// The index of the first byte left to PushSpecial.
 inline size_t NmeaReader::TakeRun(const uint8_t *bytes, size_t i, size_t n)
 {
     char *const base = Bytes();
-    uint32_t out = out_, run = run_, sum = sum_;
+    uint32_t out = out_, run = run_, granted = granted_, length = length_, sum = sum_;
+    uint32_t fieldStart = fieldStart_;
+    int fields = fields_;
+    const bool commas = stage_ == Stage::Fields && lineEnd_ == 0;
     for (; i < n; ++i) {
         const uint8_t b = bytes[i];
-        if (run != 0 && Plain(b)) {
+        if (Plain(b) && run != 0) {
             --run;
             sum ^= b;
             base[out++] = char(b);
-            continue;
-        }
-        out_ = out;
-        run_ = run;
-        if (b != ',' || !CommaEndsField())
+        } else if (b == ',' && commas && fields + 1 < NmeaSentenceTable::MaxFields &&
+                   length + (granted - run) + 2 < AssemblyCapacity) {
+            length += granted - run + 1;
+            sum ^= b;
+            base[out] = '\0';
+            ++fields;
+            fieldStart += NmeaSentenceTable::FieldSize;
+            out = fieldStart;
+            const uint32_t room = AssemblyCapacity - 1 - length;
+            run = granted = room < FieldLength ? room : FieldLength;
+        } else {
             break;
-        sum_ = sum;
-        NextField();
-        out = out_;
-        run = run_;
-        sum = sum_;
+        }
     }
     out_ = out;
     run_ = run;
+    granted_ = granted;
+    length_ = length;
     sum_ = sum;
+    if (fields != fields_) {
+        fields_ = fields;
+        fieldStart_ = fieldStart;
+        fieldEnd_ = fieldStart + FieldLength;
+    }
     return i;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,6 +223,58 @@ TEST(NmeaReader, RealLogs)
     EXPECT_GT(taken, 5000);
     EXPECT_GT(dropped, 50); // the logs' known bad checksums
     EXPECT_EQ(wellFormed, taken - 3) << "all but one receiver's three start-up banner lines";
+}
+
+std::string RealLogsAndNoise()
+{
+    std::string bytes;
+    const std::filesystem::path folder = std::filesystem::path(TALVENOR_TEST_SOURCE_DIR) / "data" / "nmea";
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(in), {});
+    }
+    std::mt19937 random(11);
+    const std::string special = "$,*\r\n";
+    for (int i = 0; i < 1 << 18; ++i)
+        bytes += random() % 4 == 0 ? special[random() % special.size()] : char(random());
+    return bytes;
+}
+
+// A chunk at a time gives what a byte at a time gives, at the same bytes,
+// whatever the chunks' sizes.
+TEST(NmeaReader, ChunksReadAsBytes)
+{
+    const std::string text = RealLogsAndNoise();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(text.data());
+    struct Result {
+        size_t at;
+        int kind;
+        bool wellFormed;
+        bool operator==(const Result &) const = default;
+    };
+    auto byByte = std::make_unique<NmeaReader>();
+    std::vector<Result> want;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (const int r = byByte->PushByte(bytes[i]); r != NmeaNothing)
+            want.push_back({i, r, byByte->WellFormed()});
+
+    std::mt19937 random(3);
+    auto byChunk = std::make_unique<NmeaReader>();
+    std::vector<Result> got;
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = std::min<size_t>(text.size() - at, random() % 300);
+        byChunk->Push(bytes + at, n, [&](size_t i, int r) { got.push_back({at + i, r, byChunk->WellFormed()}); });
+        at += n;
+    }
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t k = 0; k < got.size(); ++k)
+        ASSERT_EQ(got[k], want[k]) << "result " << k << " at byte " << want[k].at;
+    for (int kind = NmeaOther; kind < NmeaKindEnd; ++kind) {
+        EXPECT_EQ(byChunk->Count(kind), byByte->Count(kind));
+        if (kind != NmeaOther && kind != NmeaPorza) {
+            EXPECT_EQ(0, std::memcmp(&byChunk->Table(kind), &byByte->Table(kind), sizeof(NmeaSentenceTable)));
+        }
+    }
 }
 
 // Line noise holds "$" and line ends too, and the reader takes some of the
