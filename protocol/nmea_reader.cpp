@@ -1,5 +1,7 @@
 #include "nmea_reader.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -20,22 +22,50 @@ constexpr AddressRule AddressRules[] = {
     {"--GBS", NmeaGbs},   {"PORZD", NmeaPorzd}, {"PORZA", NmeaPorza}, {"GPGSV", NmeaGpgsv},
     {"GLGSV", NmeaGlgsv}, {"GAGSV", NmeaGagsv},
 };
+constexpr uint32_t AddressLength = sizeof AddressRules[0].address - 1;
+
+// The five characters of an address as one number, the first in the lowest byte.
+constexpr uint64_t AddressKey(const char *address)
+{
+    uint64_t key = 0;
+    for (int i = AddressLength - 1; i >= 0; --i)
+        key = key << 8 | uint8_t(address[i]);
+    return key;
+}
+
+struct RuleKey {
+    uint64_t key, mask;
+    bool anyTalker;
+    NmeaKind kind;
+};
+constexpr uint64_t TypeMask = 0xFFFFFF0000; // the characters after the talker
+constexpr auto RuleKeys = [] {
+    std::array<RuleKey, std::size(AddressRules)> keys{};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const AddressRule &rule = AddressRules[i];
+        const bool anyTalker = rule.address[0] == '-';
+        const uint64_t mask = anyTalker ? TypeMask : 0xFFFFFFFFFF;
+        keys[i] = {AddressKey(rule.address) & mask, mask, anyTalker, rule.kind};
+    }
+    return keys;
+}();
 
 bool Capital(char c) { return c >= 'A' && c <= 'Z'; }
 bool AddressCharacter(char c) { return Capital(c) || (c >= '0' && c <= '9'); }
 
+// `address` has room for eight characters.
 NmeaKind KindOf(const char *address, uint32_t length)
 {
-    constexpr uint32_t Length = sizeof AddressRules[0].address - 1;
-    if (length != Length)
+    static_assert(std::endian::native == std::endian::little, "AddressKey puts the first character lowest");
+    if (length != AddressLength)
         return NmeaOther;
+    uint64_t key = 0;
+    std::memcpy(&key, address, sizeof key);
+    key &= 0xFFFFFFFFFF;
     const bool talker = Capital(address[0]) && Capital(address[1]) && address[0] != 'P';
-    for (const AddressRule &rule : AddressRules) {
-        const bool anyTalker = rule.address[0] == '-';
-        if (anyTalker ? talker && std::memcmp(address + 2, rule.address + 2, Length - 2) == 0
-                      : std::memcmp(address, rule.address, Length) == 0)
+    for (const RuleKey &rule : RuleKeys)
+        if ((key & rule.mask) == rule.key && (talker || !rule.anyTalker))
             return rule.kind;
-    }
     return NmeaOther;
 }
 
