@@ -158,7 +158,7 @@ void NmeaReader::Begin()
     lineEnd_ = 0;
     fields_ = 0;
     wellFormed_ = true;
-    fieldStart_ = out_ = OffsetOf(tables_.address);
+    fieldStart_ = out_ = OffsetOf(storage_.address);
     fieldEnd_ = out_ + FieldLength;
     Grant();
 }
@@ -183,11 +183,11 @@ void NmeaReader::EndAddress(bool byComma)
     const uint32_t stored = out_ - fieldStart_;
     const uint32_t length = length_ - 2 - lineEnd_; // without "$", its end and the line end
     for (uint32_t k = 0; k < stored; ++k)
-        wellFormed_ = wellFormed_ && AddressCharacter(tables_.address[k]);
+        wellFormed_ = wellFormed_ && AddressCharacter(storage_.address[k]);
     wellFormed_ = wellFormed_ && byComma && length >= 2;
-    tables_.address[stored] = '\0';
-    kind_ = KindOf(tables_.address, length);
-    std::memcpy(Spare().fields[0], tables_.address, sizeof tables_.address);
+    storage_.address[stored] = '\0';
+    kind_ = KindOf(storage_.address, length);
+    std::memcpy(Spare().fields[0], storage_.address, sizeof storage_.address);
     fields_ = 1;
     stage_ = Stage::Fields;
 }
@@ -213,7 +213,7 @@ void NmeaReader::EndField()
 void NmeaReader::BeginAfterStar()
 {
     stage_ = Stage::AfterStar;
-    fieldStart_ = out_ = OffsetOf(tables_.afterStar);
+    fieldStart_ = out_ = OffsetOf(storage_.afterStar);
     fieldEnd_ = out_ + AssemblyCapacity;
 }
 
@@ -246,7 +246,7 @@ int NmeaReader::Complete()
 // case. Anything else passes unchecked.
 bool NmeaReader::ChecksumPasses() const
 {
-    const char *after = tables_.afterStar;
+    const char *after = storage_.afterStar;
     const uint32_t n = out_ - OffsetOf(after);
     if (n < 3 || (n > 3 && after[n - 4] != '*'))
         return true; // the "*" is the first one when n is 3

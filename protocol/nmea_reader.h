@@ -61,9 +61,10 @@ public:
     // has passed already.)
     bool WellFormed() const { return lastWellFormed_; }
 
-    // The latest sentence of a kind, all zero until one has come; the
-    // sentences of kind NmeaOther and NmeaPorza are not kept.
-    const NmeaSentenceTable &Table(int kind) const { return tables_.kept[kind - NmeaOther][shown_[kind - NmeaOther]]; }
+    // The latest sentence of a kind (NmeaOther: of any other address), all
+    // zero until one has come. A table stays in place until the next
+    // sentence of its kind has passed its checksum.
+    const NmeaSentenceTable &Table(int kind) const { return storage_.kept[kind - NmeaOther][shown_[kind - NmeaOther]]; }
     // Sentences of a kind taken since the reset.
     uint32_t Count(int kind) const { return counts_[kind - NmeaOther]; }
 
@@ -105,11 +106,11 @@ private:
     }();
     static bool Plain(uint8_t b) { return PlainBytes[b]; }
 
-    char *Bytes() { return reinterpret_cast<char *>(&tables_); }
-    const char *Bytes() const { return reinterpret_cast<const char *>(&tables_); }
+    char *Bytes() { return reinterpret_cast<char *>(&storage_); }
+    const char *Bytes() const { return reinterpret_cast<const char *>(&storage_); }
     uint32_t OffsetOf(const char *p) const { return uint32_t(p - Bytes()); }
     // The table the sentence being assembled fills.
-    NmeaSentenceTable &Spare() { return tables_.kept[kind_ - NmeaOther][shown_[kind_ - NmeaOther] ^ 1]; }
+    NmeaSentenceTable &Spare() { return storage_.kept[kind_ - NmeaOther][shown_[kind_ - NmeaOther] ^ 1]; }
 
     int PushSpecial(uint8_t b);
     size_t TakeRun(const uint8_t *bytes, size_t i, size_t n);
@@ -126,7 +127,7 @@ private:
     int Complete();
     bool ChecksumPasses() const;
 
-    Storage tables_;
+    Storage storage_;
     uint8_t shown_[Kinds] = {};
     uint32_t counts_[Kinds] = {};
 
