@@ -225,6 +225,33 @@ TEST(NmeaReader, RealLogs)
     EXPECT_EQ(wellFormed, taken - 3) << "all but one receiver's three start-up banner lines";
 }
 
+// What the recorder's watchdog counts as a receiver's sentence.
+TEST(NmeaReader, WellFormedSentences)
+{
+    const struct {
+        const char *text;
+        bool wellFormed;
+    } cases[] = {
+        {"$GPGGA,1,2\r\n", true},
+        {"$GPGGA,1,2*55\r\r\n", true},
+        {"$P1,x y\n", true},
+        {"$GPGGA\r\n", false},        // no comma after the address
+        {"$GPGGA*56\r\n", false},     // nor here
+        {"$G,1\r\n", false},          // an address of one character
+        {"$gpGGA,1\r\n", false},      // small letters
+        {"$GP GGA,1\r\n", false},     // a space in the address
+        {"$GPGGA,1\r2\r\n", false},   // a carriage return inside
+        {"$GPGGA,1\x01\r\n", false}, // a control character
+        {"$GPGGA,\xB0\r\n", false},  // past 7 bits
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        NmeaReader reader;
+        ASSERT_GT(PushSentence(reader, c.text), NmeaNothing);
+        EXPECT_EQ(reader.WellFormed(), c.wellFormed);
+    }
+}
+
 std::string RealLogsAndNoise()
 {
     std::string bytes;
