@@ -1,7 +1,7 @@
 #pragma once
-// Reading the text fields of a kept NMEA sentence as the windows do: the
-// leading number of a field, ddmm.mmmmm or dddmm.mmmmm as an angle, and
-// where a GSA sentence keeps its values.
+// Reading the text fields of a kept NMEA sentence: the leading number of a
+// field, strict readers that tell a damaged field from a number, and where a
+// GSA sentence keeps its values.
 
 #include "nmea_reader.h"
 
@@ -24,11 +24,33 @@ int32_t LeadingInteger(std::string_view text);
 // library reads it.
 double LeadingDecimal(std::string_view text);
 
-// ddmm.mmmmm (latitude, two degree digits) or dddmm.mmmmm (longitude, three)
-// to radians, negative when `hemisphere` is the single character
-// `negativeSide`. The minutes are read from at most `minuteLength` characters.
-double NmeaAngle(std::string_view field, size_t degreeDigits, std::string_view hemisphere, char negativeSide,
-                 size_t minuteLength = 8);
+// What a field gives to a strict reader below.
+enum class FieldValue : uint8_t {
+    Empty,     // nothing: the receiver has no value
+    Malformed, // not a well-formed number of the field's layout: damaged
+    Given,     // the value has been read
+};
+
+// Each reader sets `value` only when it gives Given; the numbers are
+// correctly rounded, as the C library reads them.
+
+// A signed decimal: an optional sign, digits, a point with more digits
+// ("-12.5", "0.9", "7", "45.").
+FieldValue ReadDecimal(std::string_view field, double &value);
+
+// Digits alone, up to nine of them.
+FieldValue ReadCount(std::string_view field, int32_t &value);
+
+// An angle of `degreeDigits` digits of degrees, two of minutes and any number
+// of decimals (latitude ddmm.mmmm, longitude dddmm.mmmm), up to `maxDegrees`,
+// with its hemisphere letter: radians, negative on the `negativeSide`. Empty
+// when the angle is; malformed when the hemisphere is neither letter.
+FieldValue ReadNmeaAngle(std::string_view field, size_t degreeDigits, int32_t maxDegrees, std::string_view hemisphere,
+                         char positiveSide, char negativeSide, double &radians);
+
+// A time of day hhmmss with any number of decimals of the second, truncated
+// to milliseconds (a second of 60 is a leap second).
+FieldValue ReadTimeOfDay(std::string_view field, int32_t &msOfDay);
 
 // The fields of a GSA sentence (field 0 the address). The three dilutions
 // (PDOP, HDOP, VDOP) follow the satellite fields, which start at field 3:

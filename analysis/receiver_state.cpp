@@ -71,9 +71,11 @@ uint32_t ReceiverState::TakeNmea(const NmeaReader &reader, int kind)
         if ((kind == NmeaGns && reader.GnsCount() != 0) ||
             (kind == NmeaGga && reader.GnsCount() == 0) ||
             (kind == NmeaRmc && reader.GgaCount() == 0 && reader.GnsCount() == 0)) {
-            solution_ = SolutionFromNmea(reader, used_);
-            ++solutionCount_;
-            change |= SolutionChanged;
+            if (const Solution s = SolutionFromNmea(reader, used_); s.source != SolutionSource::None) {
+                solution_ = s;
+                ++solutionCount_;
+                change |= SolutionChanged;
+            }
         }
         break;
     case NmeaGsa:

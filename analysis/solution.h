@@ -50,7 +50,7 @@ struct Solution {
     double latitude = 0;  // radians, north positive
     double longitude = 0; // radians, east positive
     double height = 0;    // metres: BINR's height, BINR2's above the ellipsoid, the GNS or GGA altitude
-    bool heightGiven = false; // not by RMC alone, which gives height 0
+    bool heightGiven = false; // not by RMC alone, which gives height 0, nor a damaged field
 
     // Horizontal velocity in metres per second. NMEA gives speed and course,
     // the binary protocols the components; each is worked out of the other.
@@ -88,7 +88,9 @@ SolutionSource NmeaSolutionSource(const NmeaReader &reader);
 
 // Each reads the records or sentences in place, right after the position
 // message has been decoded. The NMEA used-satellite counts come from the list
-// collected from GSA sentences.
+// collected from GSA sentences. A sentence whose time, latitude or longitude
+// is damaged (not a well-formed field) gives no solution: source None. A
+// damaged height or dilution is left out (its Given flag clear, value 0).
 Solution SolutionFromBinr(const BinrDecoder &decoder);
 Solution SolutionFromBinr2(const Binr2Decoder &decoder);
 Solution SolutionFromNmea(const NmeaReader &reader, const UsedSatelliteList &used);

@@ -27,8 +27,11 @@ int32_t Quality(SolutionSource source, const NmeaSentenceTable &fix)
         auto either = [&](char c) { return (mode.size() > 0 && mode[0] == c) || (mode.size() > 1 && mode[1] == c); };
         return either('D') ? 2 : either('A') ? 1 : 0;
     }
-    case SolutionSource::NmeaGga:
-        return LeadingInteger(Field(fix, 6));
+    case SolutionSource::NmeaGga: {
+        int32_t quality = 0; // also where the field is damaged: no fix claimed
+        ReadCount(Field(fix, 6), quality);
+        return quality;
+    }
     default: {
         const std::string_view status = Field(fix, 2);
         return (!status.empty() && status[0] == 'V') ? 0 : 1;
@@ -81,38 +84,14 @@ FixedText<10> Pairs(std::string_view field, char separator)
     return text;
 }
 
-// Two decimal digits at `at`, or -1.
-int TwoDigits(std::string_view text, size_t at)
-{
-    if (at + 2 > text.size())
-        return -1;
-    const char high = text[at], low = text[at + 1];
-    if (high < '0' || high > '9' || low < '0' || low > '9')
-        return -1;
-    return (high - '0') * 10 + (low - '0');
-}
-
-// hhmmss with an optional fraction of a second, truncated to milliseconds;
-// -1 when the field holds no such time (a second of 60 is a leap second).
-int32_t MsOfDay(std::string_view field)
-{
-    const int hours = TwoDigits(field, 0), minutes = TwoDigits(field, 2), seconds = TwoDigits(field, 4);
-    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 60)
-        return -1;
-    int32_t ms = ((hours * 60 + minutes) * 60 + seconds) * 1000;
-    if (field.size() > 6 && field[6] == '.') {
-        int32_t scale = 100;
-        for (size_t i = 7; i < field.size() && field[i] >= '0' && field[i] <= '9' && scale > 0; ++i, scale /= 10)
-            ms += (field[i] - '0') * scale;
-    }
-    return ms;
-}
-
 // ddmmyy, the years 80 to 99 in the 1900s; false when the field holds no such date.
 bool ReadDate(std::string_view field, CivilDate &date)
 {
-    const int day = TwoDigits(field, 0), month = TwoDigits(field, 2), year = TwoDigits(field, 4);
-    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0)
+    int32_t digits = 0;
+    if (field.size() != 6 || ReadCount(field, digits) != FieldValue::Given)
+        return false;
+    const int32_t day = digits / 10000, month = digits / 100 % 100, year = digits % 100;
+    if (day < 1 || day > 31 || month < 1 || month > 12)
         return false;
     date = {year < 80 ? 2000 + year : 1900 + year, month, day};
     return true;
@@ -121,19 +100,15 @@ bool ReadDate(std::string_view field, CivilDate &date)
 // UTC of the source's time of day on the date of RMC. RMC and the source
 // need not be of one epoch: around midnight the date of the last RMC may be
 // the one before or after the source's, which their times of day tell.
-void SetNmeaUtc(SolutionTime &time, std::string_view timeField, const NmeaSentenceTable &rmc)
+void SetNmeaUtc(SolutionTime &time, int32_t ms, const NmeaSentenceTable &rmc)
 {
-    const int32_t ms = MsOfDay(timeField);
-    if (ms < 0)
-        return;
     time.utcTimeKnown = true;
     time.utcMsOfDay = ms;
     CivilDate date;
     if (!ReadDate(Field(rmc, 9), date))
         return;
     int32_t day = DaysSince1970(date);
-    const int32_t rmcMs = MsOfDay(Field(rmc, 1));
-    if (rmcMs >= 0) {
+    if (int32_t rmcMs = 0; ReadTimeOfDay(Field(rmc, 1), rmcMs) == FieldValue::Given) {
         if (ms - rmcMs > kMsPerDay / 2)
             --day;
         else if (rmcMs - ms > kMsPerDay / 2)
@@ -141,6 +116,23 @@ void SetNmeaUtc(SolutionTime &time, std::string_view timeField, const NmeaSenten
     }
     time.utcDay = day;
     time.utcDateKnown = true;
+}
+
+// A value of a field the sentence has: 0 when the field is empty, as the
+// windows have always shown it; false, and 0, when the field is damaged.
+bool ReadValue(std::string_view field, double &value)
+{
+    value = 0;
+    return ReadDecimal(field, value) != FieldValue::Malformed;
+}
+
+// A dilution in 32 bits, as the windows compare it.
+bool ReadValue(std::string_view field, float &dop)
+{
+    double value = 0;
+    const bool read = ReadValue(field, value);
+    dop = float(value);
+    return read;
 }
 
 } // namespace
@@ -163,45 +155,48 @@ Solution SolutionFromNmea(const NmeaReader &reader, const UsedSatelliteList &use
                                    : s.source == SolutionSource::NmeaGga ? reader.GgaTable()
                                                                          : rmc;
 
+    // A damaged time or position: the sentence gives no solution. RMC's
+    // position fields lie one further than those of GNS and GGA.
+    const int shift = rmcAlone ? 1 : 0;
+    int32_t ms = 0;
+    const FieldValue time = ReadTimeOfDay(Field(fix, 1), ms);
+    const FieldValue latitude = ReadNmeaAngle(Field(fix, 2 + shift), 2, 90, Field(fix, 3 + shift), 'N', 'S', s.latitude);
+    const FieldValue longitude =
+        ReadNmeaAngle(Field(fix, 4 + shift), 3, 180, Field(fix, 5 + shift), 'E', 'W', s.longitude);
+    if (time == FieldValue::Malformed || latitude == FieldValue::Malformed || longitude == FieldValue::Malformed)
+        return Solution{};
+
     const int32_t quality = Quality(s.source, fix);
-    s.dimension = DimensionOfFixMode(LeadingInteger(Field(gsa, kGsaFixMode)));
+    int32_t fixMode = 0;
+    ReadCount(Field(gsa, kGsaFixMode), fixMode);
+    s.dimension = DimensionOfFixMode(fixMode);
     s.fix = KindOfQuality(quality, s.dimension);
     s.differential = quality == 2 || quality == 4 || quality == 5;
 
-    // RMC's position fields lie one further than those of GNS and GGA. The
-    // minutes are read whole: high-precision receivers send seven decimals.
-    const int shift = rmcAlone ? 1 : 0;
-    constexpr size_t wholeMinutes = std::string_view::npos;
-    s.latitude = NmeaAngle(Field(fix, 2 + shift), 2, Field(fix, 3 + shift), 'S', wholeMinutes);
-    s.longitude = NmeaAngle(Field(fix, 4 + shift), 3, Field(fix, 5 + shift), 'W', wholeMinutes);
     if (!rmcAlone) {
-        s.height = LeadingDecimal(Field(fix, 9));
-        s.heightGiven = true;
-        s.hdop = float(LeadingDecimal(Field(fix, 8)));
-        s.hdopGiven = true;
+        s.heightGiven = ReadValue(Field(fix, 9), s.height);
+        s.hdopGiven = ReadValue(Field(fix, 8), s.hdop);
     }
 
     // Speed over ground in knots and course over ground in degrees, from RMC
     // whatever the source.
-    s.speed = LeadingDecimal(Field(rmc, 7)) * 1.852 * (1 / 3.6);
-    s.course = LeadingDecimal(Field(rmc, 8));
+    double knots = 0;
+    ReadValue(Field(rmc, 7), knots);
+    s.speed = knots * 1.852 * (1 / 3.6);
+    ReadValue(Field(rmc, 8), s.course);
     const double courseRadians = s.course * (std::numbers::pi / 180);
     s.velocityNorth = s.speed * std::cos(courseRadians);
     s.velocityEast = s.speed * std::sin(courseRadians);
 
     if (const GsaLayout layout = GsaLayoutOf(gsa); layout.vdop != 0) {
-        s.pdop = float(LeadingDecimal(Field(gsa, layout.pdop)));
-        s.vdop = float(LeadingDecimal(Field(gsa, layout.vdop)));
-        s.pdopGiven = s.vdopGiven = true;
-        if (rmcAlone) {
-            s.hdop = float(LeadingDecimal(Field(gsa, layout.hdop)));
-            s.hdopGiven = true;
-        }
+        s.pdopGiven = ReadValue(Field(gsa, layout.pdop), s.pdop);
+        s.vdopGiven = ReadValue(Field(gsa, layout.vdop), s.vdop);
+        if (rmcAlone)
+            s.hdopGiven = ReadValue(Field(gsa, layout.hdop), s.hdop);
     }
 
     const NmeaSentenceTable &porzd = reader.PorzdTable();
-    s.rmsError = LeadingDecimal(Field(porzd, 2));
-    s.rmsErrorGiven = porzd.count > 0;
+    s.rmsErrorGiven = ReadValue(Field(porzd, 2), s.rmsError) && porzd.count > 0;
 
     s.usedGps = used.CountOf(SystemGps);
     s.usedGlonass = used.CountOf(SystemGlonass);
@@ -209,7 +204,10 @@ Solution SolutionFromNmea(const NmeaReader &reader, const UsedSatelliteList &use
     s.usedGalileoGiven = true;
 
     s.time.timeText = Pairs(Field(fix, 1), ':');
-    s.time.dateText = Pairs(Field(rmc, 9), '.');
-    SetNmeaUtc(s.time, Field(fix, 1), rmc);
+    CivilDate date;
+    if (Field(rmc, 9).empty() || ReadDate(Field(rmc, 9), date))
+        s.time.dateText = Pairs(Field(rmc, 9), '.');
+    if (time == FieldValue::Given)
+        SetNmeaUtc(s.time, ms, rmc);
     return s;
 }

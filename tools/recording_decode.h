@@ -62,6 +62,17 @@ bool DecodeWith(RecordingChunks &chunks, Decoder &decoder, Handle handle)
     return !chunks.Failed();
 }
 
+// The NMEA reader takes a chunk at a time.
+template <typename Handle>
+bool DecodeWith(RecordingChunks &chunks, NmeaReader &reader, Handle handle)
+{
+    do {
+        const uint64_t offset = chunks.Offset();
+        reader.Push(chunks.Data(), chunks.Size(), [&](size_t i, int r) { handle(offset + i, r); });
+    } while (chunks.Next());
+    return !chunks.Failed();
+}
+
 template <typename Handle>
 bool Decode(RecordingChunks &chunks, Protocol protocol, Decoders &decoders, Handle handle)
 {

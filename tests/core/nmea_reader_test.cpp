@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SentenceCase{"GnGsvIsOther", "$GNGSV,3,1,09\r\n", NmeaOther},
                     SentenceCase{"BdGsvIsOther", "$BDGSV,3,1,09\r\n", NmeaOther},
                     SentenceCase{"LowerCaseTypeIsOther", "$GPgga,1\r\n", NmeaOther},
+                    // The standard types belong to a two-letter talker and a
+                    // three-letter type; "P" begins a maker's own sentence.
+                    SentenceCase{"ProprietaryWithGnsInside", "$PMGNST,02.12,3,T,534,05.0,+03327,00*40\r\n", NmeaOther},
+                    SentenceCase{"ProprietaryOfFiveLetters", "$PXGGA,1\r\n", NmeaOther},
+                    SentenceCase{"LongerAddressIsOther", "$GPGGAX,1\r\n", NmeaOther},
+                    SentenceCase{"TalkerOfDigitsIsOther", "$12GGA,1\r\n", NmeaOther},
+                    SentenceCase{"LongerPorzdIsOther", "$PORZDX,1\r\n", NmeaOther},
+                    SentenceCase{"AddressAloneWithChecksum", "$GPGGA*56\r\n", NmeaGga},
                     SentenceCase{"Longest", "$GPZDA," + std::string(120, 'x') + "\r\n", NmeaOther}),
     [](const testing::TestParamInfo<SentenceCase> &info) { return info.param.name; });
 
@@ -87,7 +96,9 @@ TEST(NmeaReader, SplitsFieldsUpToTheAsterisk)
 
     ASSERT_EQ(PushSentence(reader, "$GPGGA,123519,4807.038\r\n"), NmeaGga);
     EXPECT_EQ(reader.GgaTable().count, 3);
-    EXPECT_STREQ(reader.GgaTable().Field(2), "4807.038\r\n") << "without '*' the line end stays in the last field";
+    EXPECT_STREQ(reader.GgaTable().Field(2), "4807.038") << "the line end is part of no field";
+    ASSERT_EQ(PushSentence(reader, "$GPGGA,1\r2\r\r\n"), NmeaGga);
+    EXPECT_STREQ(reader.GgaTable().Field(1), "1\r2") << "only the carriage returns before the line feed are left out";
 }
 
 TEST(NmeaReader, GsaWithEmptySatelliteFieldsHasEighteenFields)
@@ -95,7 +106,7 @@ TEST(NmeaReader, GsaWithEmptySatelliteFieldsHasEighteenFields)
     NmeaReader reader;
     ASSERT_EQ(PushSentence(reader, "$GPGSA,A,3,,,,,,,,,,,,,1.5,0.9,1.2\r\n"), NmeaGsa);
     EXPECT_EQ(reader.GsaTable().count, 18);
-    EXPECT_STREQ(reader.GsaTable().Field(17), "1.2\r\n");
+    EXPECT_STREQ(reader.GsaTable().Field(17), "1.2");
 }
 
 TEST(NmeaReader, DroppedSentenceChangesNoTable)
@@ -142,7 +153,7 @@ TEST(NmeaReader, OversizedFieldsAndCountsStayInsideTheTable)
     ASSERT_EQ(PushSentence(reader, "$GPRMC," + std::string(30, 'y') + ",A\r\n"), NmeaRmc);
     EXPECT_EQ(reader.RmcTable().count, 3);
     EXPECT_EQ(std::string(reader.RmcTable().Field(1)), std::string(19, 'y'));
-    EXPECT_STREQ(reader.RmcTable().Field(2), "A\r\n");
+    EXPECT_STREQ(reader.RmcTable().Field(2), "A");
 }
 
 TEST(NmeaReader, CountersFollowAcceptedSentencesUntilReset)
@@ -212,6 +223,85 @@ TEST(NmeaReader, RealLogs)
     EXPECT_GT(taken, 5000);
     EXPECT_GT(dropped, 50); // the logs' known bad checksums
     EXPECT_EQ(wellFormed, taken - 3) << "all but one receiver's three start-up banner lines";
+}
+
+// What the recorder's watchdog counts as a receiver's sentence.
+TEST(NmeaReader, WellFormedSentences)
+{
+    const struct {
+        const char *text;
+        bool wellFormed;
+    } cases[] = {
+        {"$GPGGA,1,2\r\n", true},
+        {"$GPGGA,1,2*55\r\r\n", true},
+        {"$P1,x y\n", true},
+        {"$GPGGA\r\n", false},        // no comma after the address
+        {"$GPGGA*56\r\n", false},     // nor here
+        {"$G,1\r\n", false},          // an address of one character
+        {"$gpGGA,1\r\n", false},      // small letters
+        {"$GP GGA,1\r\n", false},     // a space in the address
+        {"$GPGGA,1\r2\r\n", false},   // a carriage return inside
+        {"$GPGGA,1\x01\r\n", false}, // a control character
+        {"$GPGGA,\xB0\r\n", false},  // past 7 bits
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        NmeaReader reader;
+        ASSERT_GT(PushSentence(reader, c.text), NmeaNothing);
+        EXPECT_EQ(reader.WellFormed(), c.wellFormed);
+    }
+}
+
+std::string RealLogsAndNoise()
+{
+    std::string bytes;
+    const std::filesystem::path folder = std::filesystem::path(TALVENOR_TEST_SOURCE_DIR) / "data" / "nmea";
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(in), {});
+    }
+    std::mt19937 random(11);
+    const std::string special = "$,*\r\n";
+    for (int i = 0; i < 1 << 18; ++i)
+        bytes += random() % 4 == 0 ? special[random() % special.size()] : char(random());
+    return bytes;
+}
+
+// A chunk at a time gives what a byte at a time gives, at the same bytes,
+// whatever the chunks' sizes.
+TEST(NmeaReader, ChunksReadAsBytes)
+{
+    const std::string text = RealLogsAndNoise();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(text.data());
+    struct Result {
+        size_t at;
+        int kind;
+        bool wellFormed;
+        bool operator==(const Result &) const = default;
+    };
+    auto byByte = std::make_unique<NmeaReader>();
+    std::vector<Result> want;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (const int r = byByte->PushByte(bytes[i]); r != NmeaNothing)
+            want.push_back({i, r, byByte->WellFormed()});
+
+    std::mt19937 random(3);
+    auto byChunk = std::make_unique<NmeaReader>();
+    std::vector<Result> got;
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = std::min<size_t>(text.size() - at, random() % 300);
+        byChunk->Push(bytes + at, n, [&](size_t i, int r) { got.push_back({at + i, r, byChunk->WellFormed()}); });
+        at += n;
+    }
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t k = 0; k < got.size(); ++k)
+        ASSERT_EQ(got[k], want[k]) << "result " << k << " at byte " << want[k].at;
+    for (int kind = NmeaOther; kind < NmeaKindEnd; ++kind) {
+        EXPECT_EQ(byChunk->Count(kind), byByte->Count(kind));
+        if (kind != NmeaOther && kind != NmeaPorza) {
+            EXPECT_EQ(0, std::memcmp(&byChunk->Table(kind), &byByte->Table(kind), sizeof(NmeaSentenceTable)));
+        }
+    }
 }
 
 // Line noise holds "$" and line ends too, and the reader takes some of the

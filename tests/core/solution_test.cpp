@@ -371,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"GgaQuality7", {GgaOfQuality("7")}, K::Manual, D::Unknown, false},
                     KindCase{"GgaQuality8", {GgaOfQuality("8")}, K::Simulated, D::Unknown, false},
                     KindCase{"GgaQuality9", {GgaOfQuality("9")}, K::Unknown, D::Unknown, false},
-                    KindCase{"GgaQualityNegative", {GgaOfQuality("-1")}, K::Unknown, D::Unknown, false},
+                    // A damaged quality claims no fix.
+                    KindCase{"GgaQualityNegative", {GgaOfQuality("-1")}, K::NoFix, D::Unknown, false},
                     KindCase{"GgaQualityEmpty", {GgaOfQuality("")}, K::NoFix, D::Unknown, false},
                     KindCase{"GnsAutonomousAndDifferential", {GnsOfMode("AD")}, K::ThreeD, D::Unknown, true},
                     KindCase{"GnsDifferentialFirst", {GnsOfMode("DN")}, K::ThreeD, D::Unknown, true},
@@ -418,8 +419,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{"LastCenturyYear", "120000.5", "311299", "12:00:00", "31.12.99", 43200500, {1999, 12, 31}},
                     TimeCase{"LeapSecond", "235960", "311216", "23:59:60", "31.12.16", 86400000, {2016, 12, 31}},
                     TimeCase{"Empty", "", "", "::", "..", -1, {0, 0, 0}},
-                    TimeCase{"Short", "1234", "0105", "12:34:", "01.05.", -1, {0, 0, 0}},
-                    TimeCase{"HourOutOfRange", "246000", "321324", "24:60:00", "32.13.24", -1, {0, 0, 0}}),
+                    // A damaged date is left out; a damaged time leaves no solution at all.
+                    TimeCase{"DateShort", "123456.78", "0105", "12:34:56", "", 45296780, {0, 0, 0}},
+                    TimeCase{"DateOutOfRange", "123456.78", "321324", "12:34:56", "", 45296780, {0, 0, 0}}),
     [](const testing::TestParamInfo<TimeCase> &info) { return info.param.name; });
 
 // The last RMC and the source need not be of one epoch: across midnight the
