@@ -62,8 +62,12 @@ QComboBox *MakeCombo(QWidget *parent, const QStringList &items, QRect geometry)
     return box;
 }
 
+// Nothing counted yet (Play and Record start there) reads as the label's
+// start text, without a decimal.
 QString SizeText(int64_t bytes)
 {
+    if (bytes == 0)
+        return QStringLiteral("0 kB");
     if (bytes < 1048576)
         return QString::asprintf("%.1f kB", double(bytes) * 0.0009765625);
     if (bytes < 1073741824)
