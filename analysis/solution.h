@@ -3,6 +3,7 @@
 // from the binary records or the kept NMEA sentences, with the units and
 // rules of every window that shows, filters or plots it.
 
+#include "local_offset.h"
 #include "solution_time.h"
 
 #include <cstdint>
@@ -80,6 +81,8 @@ struct Solution {
     SolutionTime time;
 
     bool Valid() const { return fix != FixKind::NoFix; }
+    // The height for the height figures: NoHeight where none was given.
+    double HeightOrNone() const { return heightGiven ? height : NoHeight; }
 };
 
 // The NMEA sentence that carries the position: GNS once one has been read,

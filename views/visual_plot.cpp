@@ -114,7 +114,9 @@ void TVisualForm::PlotCurrentPoint()
     labelsStale_ = true;
     MarkDirty();
 
-    emit PointPlotted(Reference.height - Current.height);
+    // The profile shows heights: a point without one takes no part in it.
+    if (!std::isnan(Current.height))
+        emit PointPlotted(Reference.height - Current.height);
 }
 
 void TVisualForm::PlotHistoryPoint(double latitude, double longitude)
@@ -139,5 +141,5 @@ void TVisualForm::Plot(const Solution &solution)
     const bool binary = solution.source == SolutionSource::Binr || solution.source == SolutionSource::Binr2;
     if (SOGCheckBox->isChecked())
         speed_ = float(binary ? solution.speed : solution.speed * 3.6);
-    TakeCurrentPoint(solution.latitude, solution.longitude, solution.height);
+    TakeCurrentPoint(solution.latitude, solution.longitude, solution.HeightOrNone());
 }

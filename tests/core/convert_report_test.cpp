@@ -67,7 +67,7 @@ Judged JudgeAsTheProgram(const std::string &path, Protocol protocol, const Solut
                 changes = state->TakeBinr2(*binr2, r);
         }
         if ((changes & ReceiverState::SolutionChanged) && tracker.Take(state->Newest()))
-            positions.push_back({state->Newest().latitude, state->Newest().longitude, state->Newest().height});
+            positions.push_back({state->Newest().latitude, state->Newest().longitude, state->Newest().HeightOrNone()});
     }
     Judged j;
     j.all = tracker.All();
@@ -180,6 +180,37 @@ TEST_F(ConvertTool, StatsTableOverManyFiles)
     EXPECT_EQ(first.rfind(kDemo + "/demo.b2\t300\t300\t100.00\t51.47", 0), 0u) << first;
     EXPECT_NE(second.find("binr2_sim.b2\t"), std::string::npos) << second;
     EXPECT_EQ(std::count(second.begin(), second.end(), '\t'), 12) << second;
+}
+
+// RMC before the first GGA gives solutions without a height: they count for
+// the horizontal figures only (taken as 0 m they made the mean height 37.8 m
+// and V95 37.8 m here). A log of RMC alone has no height figures.
+TEST_F(ConvertTool, StatsLeaveOutSolutionsWithoutAHeight)
+{
+    const std::string rmc = "$GPRMC,010203.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A\r\n";
+    std::string rmcFirst, rmcAlone;
+    for (int i = 0; i < 4; ++i)
+        rmcFirst += rmc;
+    for (int i = 0; i < 36; ++i)
+        rmcFirst += "$GPGGA,010203.00,5546.12345,N,03732.50000,E,1,08,0.9," + std::string(i % 2 ? "42.1" : "41.9") +
+                    ",M,14.0,M,,\r\n" + rmc;
+    for (int i = 0; i < 10; ++i)
+        rmcAlone += rmc;
+    Write("first.nme", ByteStream(rmcFirst.begin(), rmcFirst.end()));
+    Write("alone.nme", ByteStream(rmcAlone.begin(), rmcAlone.end()));
+    const ToolRun run = Convert("--protocol nmea --stats --json first.nme alone.nme");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string first, alone;
+    std::getline(lines, first);
+    std::getline(lines, alone);
+    EXPECT_EQ(JsonNumber(first, "accepted"), 40) << first;
+    EXPECT_NEAR(JsonNumber(first, "height"), 42.0, 5e-4) << first;
+    EXPECT_NEAR(JsonNumber(first, "v95"), 0.1, 5e-4) << first;
+    EXPECT_EQ(JsonNumber(alone, "accepted"), 10) << alone;
+    EXPECT_EQ(JsonNumber(alone, "rms2d"), 0) << alone;
+    for (const char *key : {"height", "rmsh", "v95"})
+        EXPECT_TRUE(std::isnan(JsonNumber(alone, key))) << key << " in " << alone;
 }
 
 // The track holds the accepted solutions, beside each file, never over it.
