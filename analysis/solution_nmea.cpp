@@ -177,6 +177,9 @@ Solution SolutionFromNmea(const NmeaReader &reader, const UsedSatelliteList &use
     if (!rmcAlone) {
         s.height = LeadingDecimal(Field(fix, 9));
         s.heightGiven = true;
+        const std::string_view separation = Field(fix, s.source == SolutionSource::NmeaGns ? 10 : 11);
+        s.geoidSeparation = LeadingDecimal(separation);
+        s.geoidSeparationGiven = !separation.empty();
         s.hdop = float(LeadingDecimal(Field(fix, 8)));
         s.hdopGiven = true;
     }

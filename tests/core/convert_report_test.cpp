@@ -20,6 +20,7 @@
 #include <numbers>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -232,7 +233,7 @@ TEST_F(ConvertTool, TrackBesideEachFile)
         std::istringstream csv(Read(name));
         std::string line;
         std::getline(csv, line);
-        EXPECT_EQ(line, "time,latitude,longitude,height,fix,hdop,vdop,satellites");
+        EXPECT_EQ(line, "time,latitude,longitude,height,fix,hdop,vdop,satellites,geoid_separation");
         int rows = 0;
         while (std::getline(csv, line)) {
             ++rows;
@@ -240,6 +241,54 @@ TEST_F(ConvertTool, TrackBesideEachFile)
             EXPECT_LE(hdop, 0.8) << line;
         }
         EXPECT_EQ(rows, accepted) << name;
+    }
+}
+
+// Tracks give heights above the geoid whatever the protocol: the three demos
+// of one simulated drive agree in height (BINR2's track lay 47 m above the
+// others, its heights above the ellipsoid). The geoid separation is the last
+// column where the receiver states one: GGA and BINR2 do, BINR does not.
+TEST_F(ConvertTool, DemoTracksGiveHeightsAboveTheGeoid)
+{
+    struct Track {
+        std::vector<double> heights;
+        std::vector<std::string> separations;
+    };
+    auto track = [&](const char *protocol, const char *file) {
+        std::filesystem::create_directory(dir / protocol);
+        std::filesystem::copy_file(kDemo + "/" + file, dir / protocol / file);
+        const ToolRun run = Convert(std::string("--protocol ") + protocol + " --to csv " + protocol + "/" + file);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::istringstream csv(Read(std::string(protocol) + "/demo.csv"));
+        Track t;
+        std::string line;
+        std::getline(csv, line);
+        while (std::getline(csv, line)) {
+            std::vector<std::string> fields;
+            std::istringstream cells(line + ",");
+            for (std::string field; std::getline(cells, field, ',');)
+                fields.push_back(field);
+            EXPECT_EQ(fields.size(), 9u) << line;
+            if (fields.size() == 9) {
+                t.heights.push_back(std::strtod(fields[3].c_str(), nullptr));
+                t.separations.push_back(fields[8]);
+            }
+        }
+        return t;
+    };
+    const Track nmea = track("nmea", "demo.nme");
+    ASSERT_EQ(nmea.heights.size(), 300u);
+    EXPECT_NEAR(nmea.heights[0], 45.11, 5e-4);
+    EXPECT_EQ(nmea.separations[0], "47.000");
+    for (const auto &[protocol, file, separation] :
+         {std::tuple{"binr", "demo.dat", ""}, std::tuple{"binr2", "demo.b2", "47.000"}}) {
+        SCOPED_TRACE(protocol);
+        const Track other = track(protocol, file);
+        ASSERT_EQ(other.heights.size(), nmea.heights.size());
+        for (size_t i = 0; i < nmea.heights.size(); ++i) {
+            EXPECT_NEAR(other.heights[i], nmea.heights[i], 0.006) << "point " << i;
+            EXPECT_EQ(other.separations[i], separation) << "point " << i;
+        }
     }
 }
 
