@@ -42,7 +42,8 @@ mime="$scratch/usr/share/mime/packages/talvenor.xml"
 [ -f "$mime" ] || fail "no MIME package"
 declared=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime" | sort)
 taken=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d' | sort)
-[ -n "$declared" ] && [ "$taken" = "$declared" ] || fail "the desktop entry takes '$taken', the MIME package declares '$declared'"
+[ -n "$declared" ] && [ "$taken" = "$declared" ] ||
+  fail "the desktop entry takes '$taken', the MIME package declares '$declared'"
 if command -v xmllint >/dev/null; then
   xmllint --noout "$mime" || fail "the MIME package is not well-formed XML"
 else
