@@ -41,23 +41,29 @@ bool AccuracyPercentiles::MeasurePoints(const Point *points, int32_t count, cons
         return false;
     double horizontalSquares = 0;
     double verticalSquares = 0;
+    int32_t heights = 0;
     for (int32_t i = 0; i < count; ++i) {
         const LocalOffset offset = LocalOffsetFrom(centre, {points[i].latitude, points[i].longitude, points[i].height});
         const double squared = offset.north * offset.north + offset.east * offset.east;
         horizontal_[i] = std::sqrt(squared);
-        vertical_[i] = std::fabs(offset.up);
         horizontalSquares += squared;
-        verticalSquares += offset.up * offset.up;
+        if (!std::isnan(points[i].height)) {
+            vertical_[heights++] = std::fabs(offset.up);
+            verticalSquares += offset.up * offset.up;
+        }
     }
     PercentileFigures f;
     f.count = count;
+    f.heightCount = heights;
     if (count > 0) {
         f.rmsHorizontal = std::sqrt(horizontalSquares / count);
         f.drms2 = 2 * f.rmsHorizontal;
-        f.rmsVertical = std::sqrt(verticalSquares / count);
         f.cep50 = NearestRankPercentile(horizontal_.get(), count, 50);
         f.cep95 = NearestRankPercentile(horizontal_.get(), count, 95);
-        f.vertical95 = NearestRankPercentile(vertical_.get(), count, 95);
+    }
+    if (heights > 0) {
+        f.rmsVertical = std::sqrt(verticalSquares / heights);
+        f.vertical95 = NearestRankPercentile(vertical_.get(), heights, 95);
     }
     figures = f;
     return true;

@@ -3,7 +3,8 @@
 // mean, or a reference point): CEP50 and CEP95, 2DRMS and the 95 % vertical
 // error. Horizontal distances are measured on the east-north plane of the
 // centre on WGS-84 (LocalOffsetFrom); percentiles follow the nearest-rank
-// rule, so every figure is one of the measured distances.
+// rule, so every figure is one of the measured distances. Positions without
+// a height (NoHeight) count for the horizontal figures only.
 
 #include "local_offset.h"
 
@@ -14,6 +15,7 @@ class PointHistory;
 
 struct PercentileFigures {
     int32_t count = 0;      // the positions the figures cover
+    int32_t heightCount = 0; // of them, those with a height: the vertical figures cover these, 0 while none
     double cep50 = 0;       // metres: half the horizontal distances are at most this
     double cep95 = 0;       // metres: 95 % of them are at most this
     double rmsHorizontal = 0; // metres, the rms of the horizontal distances

@@ -16,9 +16,10 @@ bool AccuracyTracker::Take(const Solution &solution)
 {
     const bool accepted = Accepts(solution, filters);
     if (accepted) {
-        figures_ = statistics_.Add(solution.latitude, solution.longitude, solution.height, solution.speed);
+        const double height = solution.HeightOrNone();
+        figures_ = statistics_.Add(solution.latitude, solution.longitude, height, solution.speed);
         accepted_ = figures_.count;
-        kept_.Store(solution.latitude, solution.longitude, solution.height);
+        kept_.Store(solution.latitude, solution.longitude, height);
     }
     if (solution.anomaly)
         ++anomalies_;

@@ -5,10 +5,16 @@
 // radii of curvature at the reference, the longitude difference taken the
 // short way round across 180 degrees.
 
+#include <limits>
+
+// The height of a kept position whose solution gave none (RMC alone): no
+// number, so that the height figures leave it out.
+inline constexpr double NoHeight = std::numeric_limits<double>::quiet_NaN();
+
 struct GeodeticPoint {
     double latitude = 0;  // radians, north positive
     double longitude = 0; // radians, east positive
-    double height = 0;    // metres
+    double height = 0;    // metres; NoHeight where a kept position has none
 };
 
 struct LocalOffset {

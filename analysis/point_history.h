@@ -9,7 +9,7 @@
 struct HistoryPoint {
     double latitude = 0;  // radians
     double longitude = 0; // radians
-    double height = 0;    // metres
+    double height = 0;    // metres; NoHeight where the solution gave none
 };
 
 class PointHistory {

@@ -4,6 +4,7 @@
 
 struct PositionFigures {
     int count = 0;
+    int heightCount = 0;      // of them, those with a height, which meanHeight and rmsH cover (both 0 while none)
     double meanLatitude = 0;  // radians
     double meanLongitude = 0; // radians, -pi to pi
     double meanHeight = 0;    // metres
@@ -16,12 +17,14 @@ class PositionStatistics {
 public:
     void Reset();
     // Takes one solution: latitude and longitude in radians, height in metres
-    // and horizontal speed in metres per second.
+    // and horizontal speed in metres per second. A height that is no number
+    // (NoHeight) leaves the height figures as they are.
     PositionFigures Add(double latitude, double longitude, double height, double speed);
     int Count() const { return count_; }
 
 private:
     int count_ = 0;
+    int heightCount_ = 0;
     double meanLatitude_ = 0;
     double meanLongitude_ = 0;
     double meanHeight_ = 0;

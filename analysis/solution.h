@@ -3,6 +3,7 @@
 // from the binary records or the kept NMEA sentences, with the units and
 // rules of every window that shows, filters or plots it.
 
+#include "local_offset.h"
 #include "solution_time.h"
 
 #include <cstdint>
@@ -51,6 +52,10 @@ struct Solution {
     double longitude = 0; // radians, east positive
     double height = 0;    // metres: BINR's height, BINR2's above the ellipsoid, the GNS or GGA altitude
     bool heightGiven = false; // not by RMC alone, which gives height 0, nor a damaged field
+    // Metres of the geoid above the ellipsoid, where the receiver states it:
+    // BINR2, the GGA and GNS sentences that have the field; not BINR.
+    double geoidSeparation = 0;
+    bool geoidSeparationGiven = false;
 
     // Horizontal velocity in metres per second. NMEA gives speed and course,
     // the binary protocols the components; each is worked out of the other.
@@ -80,6 +85,12 @@ struct Solution {
     SolutionTime time;
 
     bool Valid() const { return fix != FixKind::NoFix; }
+    // The height for the height figures: NoHeight where none was given.
+    double HeightOrNone() const { return heightGiven ? height : NoHeight; }
+    // The height above the geoid (sea level), which exports give: BINR's
+    // height and the NMEA altitude are that already; BINR2's lies above the
+    // ellipsoid, by the geoid separation.
+    double HeightAboveGeoid() const { return source == SolutionSource::Binr2 ? height - geoidSeparation : height; }
 };
 
 // The NMEA sentence that carries the position: GNS once one has been read,

@@ -113,6 +113,8 @@ Solution SolutionFromBinr2(const Binr2Decoder &decoder)
     s.longitude = Binr2Radians(pvt.Longitude());
     s.height = pvt.Height() * 0.01;
     s.heightGiven = true;
+    s.geoidSeparation = pvt.GeoidSeparation() * 0.01;
+    s.geoidSeparationGiven = true;
     SetVelocity(s, pvt.VelocityNorth() * 0.01, pvt.VelocityEast() * 0.01);
 
     s.hdop = pvt.Hdop() / 10.0f;

@@ -175,6 +175,8 @@ Solution SolutionFromNmea(const NmeaReader &reader, const UsedSatelliteList &use
 
     if (!rmcAlone) {
         s.heightGiven = ReadValue(Field(fix, 9), s.height);
+        const std::string_view separation = Field(fix, s.source == SolutionSource::NmeaGns ? 10 : 11);
+        s.geoidSeparationGiven = !separation.empty() && ReadValue(separation, s.geoidSeparation);
         s.hdopGiven = ReadValue(Field(fix, 8), s.hdop);
     }
 

@@ -47,7 +47,8 @@ void Usage(FILE *out)
                       "Records a GNSS receiver's serial stream byte for byte, plays recordings\n"
                       "back and shows the navigation solution in the program's windows.\n"
                       "\n"
-                      "  FILE       a recording to choose at start (\".nme\", \".dat\", \".b2\"): its\n"
+                      "  FILE       a recording to choose at start, with the protocol of its\n"
+                      "             extension (\".nme\" NMEA, \".dat\" BINR, \".b2\" BINR2): its\n"
                       "             folder becomes the current folder, an NMEA recording plays\n"
                       "  --help     this text\n"
                       "  --version  the program's version\n");

@@ -62,8 +62,12 @@ QComboBox *MakeCombo(QWidget *parent, const QStringList &items, QRect geometry)
     return box;
 }
 
+// Nothing counted yet (Play and Record start there) reads as the label's
+// start text, without a decimal.
 QString SizeText(int64_t bytes)
 {
+    if (bytes == 0)
+        return QStringLiteral("0 kB");
     if (bytes < 1048576)
         return QString::asprintf("%.1f kB", double(bytes) * 0.0009765625);
     if (bytes < 1073741824)
@@ -615,9 +619,26 @@ void TMainForm::SaveSettings()
 // Start-up argument and dropped files ------------------------------------------
 
 namespace {
+
 bool NamesNmeaFile(const QString &name) { return name.contains(".nme") || name.contains(".NME"); }
+
+// The protocol of a recording's extension (".nme", ".dat", ".b2"); a name
+// with another one keeps the selected protocol.
+Protocol ProtocolOfRecording(const QFileInfo &file, Protocol selected)
+{
+    if (NamesNmeaFile(file.fileName()))
+        return Protocol::Nmea;
+    const QString suffix = "." + file.suffix().toLower();
+    for (Protocol p : {Protocol::Nmea, Protocol::Binr, Protocol::Binr2})
+        if (suffix == DriverOf(p).fileExtension)
+            return p;
+    return selected;
+}
+
 } // namespace
 
+// The recording given at start is chosen as a dropped one is; an NMEA
+// recording (a name with ".nme") plays at once.
 void TMainForm::HandleStartupArgument()
 {
     if (startupArgument_.isEmpty()) {
@@ -627,10 +648,9 @@ void TMainForm::HandleStartupArgument()
     const QFileInfo file(startupArgument_);
     QDir::setCurrent(file.absolutePath());
     LoadSettings();
-    if (!NamesNmeaFile(file.fileName()))
-        return;
-    recorder_.AdoptRecording(file.fileName(), Protocol::Nmea);
-    recorder_.Play();
+    recorder_.AdoptRecording(file.fileName(), ProtocolOfRecording(file, recorder_.ProtocolKind()));
+    if (NamesNmeaFile(file.fileName()))
+        recorder_.Play();
 }
 
 // A drop while a stream runs would switch the protocol or the file of that
@@ -644,14 +664,7 @@ void TMainForm::HandleDroppedFile(const QString &path)
     const QFileInfo file(path);
     QDir::setCurrent(file.absolutePath());
     // The recording is chosen with the protocol of its extension, ready to play.
-    Protocol protocol = recorder_.ProtocolKind();
-    const QString suffix = "." + file.suffix().toLower();
-    for (Protocol p : {Protocol::Nmea, Protocol::Binr, Protocol::Binr2})
-        if (suffix == DriverOf(p).fileExtension)
-            protocol = p;
-    if (NamesNmeaFile(file.fileName()))
-        protocol = Protocol::Nmea;
-    recorder_.AdoptRecording(file.fileName(), protocol);
+    recorder_.AdoptRecording(file.fileName(), ProtocolOfRecording(file, recorder_.ProtocolKind()));
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)

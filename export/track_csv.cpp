@@ -1,6 +1,9 @@
 #include "track_formats.h"
 
-void CsvHead(TrackText &out) { out.Text("time,latitude,longitude,height,fix,hdop,vdop,satellites\n"); }
+void CsvHead(TrackText &out)
+{
+    out.Text("time,latitude,longitude,height,fix,hdop,vdop,satellites,geoid_separation\n");
+}
 
 void CsvPoint(TrackText &out, const TrackPoint &p)
 {
@@ -24,5 +27,8 @@ void CsvPoint(TrackText &out, const TrackPoint &p)
     out.Char(',');
     if (p.satellites > 0)
         out.Int(p.satellites);
+    out.Char(',');
+    if (p.geoidSeparationGiven)
+        out.Fixed(p.geoidSeparation, 3);
     out.Char('\n');
 }

@@ -28,8 +28,10 @@ TrackPoint TrackPointOf(const Solution &s)
     TrackPoint p;
     p.latitude = s.latitude;
     p.longitude = s.longitude;
-    p.height = s.height;
+    p.height = s.HeightAboveGeoid();
     p.heightGiven = s.heightGiven;
+    p.geoidSeparation = s.geoidSeparation;
+    p.geoidSeparationGiven = s.geoidSeparationGiven;
     p.timeGiven = s.time.utcTimeKnown && s.time.utcDateKnown;
     p.utcMs = UtcMilliseconds(s.time);
     p.fix = FixOf(s);

@@ -13,8 +13,10 @@ enum class TrackFix : uint8_t { Unknown, TwoD, ThreeD, Differential, Pps };
 struct TrackPoint {
     double latitude = 0;  // radians
     double longitude = 0; // radians
-    double height = 0;    // metres
+    double height = 0;    // metres above the geoid
     bool heightGiven = false;
+    double geoidSeparation = 0; // metres, where the receiver states it
+    bool geoidSeparationGiven = false;
 
     bool timeGiven = false; // the UTC date and time of day are both known
     int64_t utcMs = 0;      // since 1970, as UtcMilliseconds counts them

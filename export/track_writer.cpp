@@ -52,6 +52,7 @@ bool TrackWriter::Add(const TrackPoint &point)
         return false;
     TrackPoint p = point;
     p.heightGiven = p.heightGiven && std::isfinite(p.height);
+    p.geoidSeparationGiven = p.geoidSeparationGiven && std::isfinite(p.geoidSeparation);
     p.hdopGiven = p.hdopGiven && std::isfinite(p.hdop);
     p.vdopGiven = p.vdopGiven && std::isfinite(p.vdop);
     text_.Clear();

@@ -14,8 +14,9 @@ struct PlaybackPacer::Reader {
     NmeaReader nmea;
     ReceiverState state;
 
-    // Takes one byte; the recording's time of the solution it completes, if any.
-    std::optional<int64_t> Take(uint8_t b)
+    // Takes one byte: whether it completed a solution, and the solution's
+    // time on the recording's clock where it has one.
+    Completed Take(uint8_t b)
     {
         const uint32_t before = state.SolutionCount();
         switch (protocol) {
@@ -33,13 +34,13 @@ struct PlaybackPacer::Reader {
             break;
         }
         if (state.SolutionCount() == before)
-            return std::nullopt;
+            return {};
         const SolutionTime &t = state.Newest().time;
         if (t.utcDateKnown && t.utcTimeKnown)
-            return UtcMilliseconds(t);
+            return {true, UtcMilliseconds(t)};
         if (t.utcTimeKnown)
-            return t.utcMsOfDay;
-        return std::nullopt;
+            return {true, t.utcMsOfDay};
+        return {true, std::nullopt};
     }
 };
 
@@ -66,14 +67,21 @@ size_t PlaybackPacer::NextPiece(const uint8_t *ahead, size_t available, int64_t 
 {
     const size_t limit = std::min(available, PieceSize);
     size_t length = 0;
-    std::optional<int64_t> solutionMs;
-    while (length < limit && !solutionMs)
-        solutionMs = reader_->Take(ahead[length++]);
-    if (solutionMs) {
-        if (lastSolutionMs_)
-            dueMs_ += std::clamp<int64_t>(*solutionMs - *lastSolutionMs_, 0, LongestStepMs);
-        lastSolutionMs_ = solutionMs;
+    Completed done;
+    while (length < limit && !done.solution)
+        done = reader_->Take(ahead[length++]);
+    if (done.timeMs) {
+        if (lastSolutionMs_) {
+            const int64_t step = std::clamp<int64_t>(*done.timeMs - *lastSolutionMs_, 0, LongestStepMs);
+            dueMs_ += step;
+            if (step > 0)
+                epochMs_ = step;
+        }
+        lastSolutionMs_ = done.timeMs;
         timesSeen_ = true;
+    } else if (done.solution && timesSeen_) {
+        // A receiver that has lost its clock: its solutions go an epoch apart.
+        dueMs_ += epochMs_;
     } else if (!timesSeen_) {
         baudRemainder_ += int64_t(length) * 10 * 1000;
         dueMs_ += baudRemainder_ / baud_;

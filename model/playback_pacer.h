@@ -1,9 +1,11 @@
 #pragma once
 // Normal play at the pace the recording was made: each solution is handed
-// over as long after the first as the recording's own clock says. A stream
-// in which no time has come yet goes at the selected baud rate, ten bits a
-// byte. A jump in the recording's time (a gap, midnight, a new day, a clock
-// that goes back) holds the playback for a second at most.
+// over as long after the first as the recording's own clock says, and one
+// without a time after timed ones as long after the one before as the last
+// interval between two timed ones. A stream in which no time has come yet
+// goes at the selected baud rate, ten bits a byte. A jump in the
+// recording's time (a gap, midnight, a new day, a clock that goes back)
+// holds the playback for a second at most.
 //
 // The pacer reads the stream ahead with decoders of its own, so that a
 // piece ends where a solution completes and is handed over at its time, not
@@ -38,11 +40,17 @@ public:
     size_t NextPiece(const uint8_t *ahead, size_t available, int64_t nowMs, int64_t &waitMs);
 
 private:
+    struct Completed {
+        bool solution = false;
+        std::optional<int64_t> timeMs;
+    };
     struct Reader;
     std::unique_ptr<Reader> reader_;
     int64_t dueMs_ = 0; // when the next piece may go
     int baud_ = 4800;
     std::optional<int64_t> lastSolutionMs_;
+    // The last interval between two timed solutions, 0 before one is known.
+    int64_t epochMs_ = 0;
     bool timesSeen_ = false; // the stream has times: the baud rate no longer paces it
     int64_t baudRemainder_ = 0; // of the bytes paced by the baud rate, the part of a millisecond
 };

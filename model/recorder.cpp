@@ -127,6 +127,22 @@ void Recorder::Send(const CommandSequence &sequence, std::function<void()> then,
         sequencer_.Then(Pause(sequence.settleMs), std::move(then), thenMustRun);
 }
 
+bool Recorder::SendUserCommand(const uint8_t *bytes, size_t count)
+{
+    if (stoppingRecording_) {
+        SetStatus("Not sent: the recording is stopping");
+        return false;
+    }
+    if (!sequencer_.Busy()) {
+        link_.WritePort(bytes, count);
+        return true;
+    }
+    sequencer_.Then(0, [this, command = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(count))] {
+        link_.WritePort(reinterpret_cast<const uint8_t *>(command.constData()), size_t(command.size()));
+    });
+    return true;
+}
+
 int Recorder::SelectedBaud() const
 {
     bool ok = false;

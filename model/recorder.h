@@ -149,6 +149,12 @@ public:
     void TimerStartRecording();
     void TimerStopRecording();
     void ShowStatus(const QString &text);
+    // A command of the user's (the control window's), framed. It goes out
+    // after the commands still being spaced out, such as the receiver's
+    // configuration at the start of a recording, never between them. While
+    // a recording is being stopped it is refused, and the status line says
+    // so: the receiver has been told to stop sending. False when refused.
+    bool SendUserCommand(const uint8_t *bytes, size_t count);
     // Opening and closing the file dialog.
     void BeginFileChoice();
     void EndFileChoice();

@@ -32,7 +32,7 @@ void SolutionReport::Take(Protocol protocol, const Decoders &decoders, int resul
     const Solution &solution = state_.Newest();
     if (!tracker_.Take(solution))
         return;
-    if (keepPositions_ && !positions_.Add({solution.latitude, solution.longitude, solution.height}))
+    if (keepPositions_ && !positions_.Add({solution.latitude, solution.longitude, solution.HeightOrNone()}))
         positionsLost_ = true;
     if (track_)
         track_->Add(TrackPointOf(solution));

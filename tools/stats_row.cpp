@@ -19,9 +19,13 @@ bool MakeStatsRow(const std::string &file, const AccuracyTracker &tracker, const
     constexpr double degrees = 180 / std::numbers::pi;
     row.latitude = mean.meanLatitude * degrees;
     row.longitude = mean.meanLongitude * degrees;
-    row.height = mean.meanHeight;
+    // Solutions that gave no height (RMC alone) leave no height figure to show.
+    if (row.percentiles.heightCount == 0)
+        row.percentiles.rmsVertical = row.percentiles.vertical95 = NAN;
+    const bool heights = mean.heightCount != 0;
+    row.height = heights ? mean.meanHeight : NAN;
     row.rms2d = reference ? row.percentiles.rmsHorizontal : mean.rms2D;
-    row.rmsh = reference ? row.percentiles.rmsVertical : mean.rmsH;
+    row.rmsh = reference ? row.percentiles.rmsVertical : heights ? mean.rmsH : NAN;
     return true;
 }
 

@@ -15,7 +15,8 @@ struct StatsRow {
     std::string file;
     int32_t all = 0;
     int32_t accepted = 0;
-    // The figures, metres, once a solution has been accepted.
+    // The figures, metres, once a solution has been accepted; the height
+    // figures NaN when none of the accepted solutions gave a height.
     double latitude = 0; // degrees
     double longitude = 0;
     double height = 0;

@@ -26,6 +26,22 @@ inline QString RmsFigureText(const AccuracyTracker &tracker, double PositionFigu
     return tracker.Accepted() == 0 ? QStringLiteral("0.000") : RmsText(tracker.Figures().*figure);
 }
 
+// What a height figure shows when the solutions it would cover gave no
+// height (RMC alone).
+inline const QString NoHeightText = QStringLiteral("-");
+
+inline QString RmsHeightText(const AccuracyTracker &tracker)
+{
+    if (tracker.Accepted() != 0 && tracker.Figures().heightCount == 0)
+        return NoHeightText;
+    return RmsFigureText(tracker, &PositionFigures::rmsH);
+}
+
+inline QString Vertical95Text(const PercentileFigures &figures)
+{
+    return figures.count != 0 && figures.heightCount == 0 ? NoHeightText : RmsText(figures.vertical95);
+}
+
 // Which solutions the percentile figures cover: "" before any is accepted,
 // "all" while every accepted one is kept, "last 10000" once the kept
 // positions have wrapped, "none kept" when no position could be kept.

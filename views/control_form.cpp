@@ -130,7 +130,6 @@ void TControlForm::Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDown
 
 bool TControlForm::Recording() const { return recorder_.Mode() == RecorderMode::Record; }
 Protocol TControlForm::ProtocolInUse() const { return recorder_.ProtocolKind(); }
-PortWriter &TControlForm::Port() const { return recorder_.Link(); }
 
 void TControlForm::SendNmea(const QByteArray &text)
 {

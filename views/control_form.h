@@ -3,6 +3,7 @@
 // solution rate and options, each sent by its own button in the protocol of
 // the recording, and a line for any NMEA sentence typed by hand.
 
+#include "command_framing.h"
 #include "flat_speed_button.h"
 #include "profile_form.h"
 #include "recorder.h"
@@ -16,8 +17,6 @@
 #include <QRadioButton>
 
 #include <cstdint>
-
-class PortWriter;
 
 class TControlForm : public ToolForm {
     Q_OBJECT
@@ -43,13 +42,25 @@ public:
         *FilterSpeedButton, *PVTRateSpeedButton, *PVTSetSpeedButton, *NMEASendButton;
 
 private:
+    // Hands each framed command to the recorder, which keeps it clear of
+    // the receiver's configuration and of the stop.
+    class RecorderCommands : public PortWriter {
+    public:
+        explicit RecorderCommands(Recorder &recorder) : recorder_(recorder) {}
+        void WritePort(const uint8_t *bytes, size_t count) override { recorder_.SendUserCommand(bytes, count); }
+
+    private:
+        Recorder &recorder_;
+    };
+
     // The settings go out only while a recording from the port runs.
     bool Recording() const;
     Protocol ProtocolInUse() const;
-    PortWriter &Port() const;
+    PortWriter &Port() { return commands_; }
     // Shows the text without its "$" in NMEAEdit and sends it as a sentence.
     void SendNmea(const QByteArray &text);
     void Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDownButton button);
 
     Recorder &recorder_;
+    RecorderCommands commands_{recorder_};
 };

@@ -181,10 +181,10 @@ void TStatisticForm::Compose()
     } else {
         LatLabel->setText(QString::fromLatin1(LatitudeText(figures.meanLatitude).c_str()));
         LonLabel->setText(QString::fromLatin1(LongitudeText(figures.meanLongitude).c_str()));
-        AltLabel->setText(HeightText(figures.meanHeight));
+        AltLabel->setText(figures.heightCount != 0 ? HeightText(figures.meanHeight) : NoHeightText);
     }
     rms2DLabel->setText(RmsFigureText(tracker_, &PositionFigures::rms2D));
-    rmsHLabel->setText(RmsFigureText(tracker_, &PositionFigures::rmsH));
+    rmsHLabel->setText(RmsHeightText(tracker_));
     rmsVLabel->setText(RmsFigureText(tracker_, &PositionFigures::rmsV));
     for (const auto &[label, count] : {std::pair{NLabel, tracker_.Accepted()}, std::pair{NallLabel, tracker_.All()},
                                        std::pair{NanomLabel, tracker_.Anomalies()}})
@@ -195,8 +195,9 @@ void TStatisticForm::Compose()
                                      percentiles))
         percentiles = {};
     for (const auto &[label, figure] : {std::pair{Cep50Label, percentiles.cep50}, std::pair{Cep95Label, percentiles.cep95},
-                                        std::pair{Drms2Label, percentiles.drms2}, std::pair{V95Label, percentiles.vertical95}})
+                                        std::pair{Drms2Label, percentiles.drms2}})
         label->setText(RmsText(figure));
+    V95Label->setText(Vertical95Text(percentiles));
     CoverLabel->setText(PercentileCoverText(tracker_, percentiles));
 }
 

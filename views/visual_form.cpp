@@ -259,8 +259,9 @@ void TVisualForm::Compose()
         dMbLabel->SetText(OffsetText(meanOffsets.north));
         dLLabel->SetText(OffsetText(offsets_.east));
         dMlLabel->SetText(OffsetText(meanOffsets.east));
-        dHLabel->SetText(OffsetText(offsets_.up));
-        dMhLabel->SetText(OffsetText(meanOffsets.up));
+        // Solutions without a height (RMC alone) leave no height offset.
+        dHLabel->SetText(std::isnan(Current.height) ? NoHeightText : OffsetText(offsets_.up));
+        dMhLabel->SetText(mean.count != 0 && mean.heightCount == 0 ? NoHeightText : OffsetText(meanOffsets.up));
         dXLabel->SetText(OffsetText(std::sqrt(offsets_.east * offsets_.east + offsets_.north * offsets_.north)));
         dMxLabel->SetText(OffsetText(
             std::sqrt(meanOffsets.east * meanOffsets.east + meanOffsets.north * meanOffsets.north)));

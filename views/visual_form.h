@@ -138,7 +138,7 @@ public:
     QMenu *ImagePopupMenu;
     ReferencePoint Reference;
     HistoryPoint Current; // the newest plotted solution
-    PointHistory History;
+    PointHistory History; // the plotted solutions; heights above the geoid, for "Export track..."
     // What to do after a replot: 0 nothing, 1 play, 2 fast play.
     int32_t ResumeMode = 0;
 
@@ -165,8 +165,6 @@ private:
     // The 12 pixels of a round dot, red or the grey of its density cell.
     void DrawMark(int x, int y, bool red);
     void DrawNeedle(int r1, int r2, double theta, double width, const QColor &outline, const QColor &fill);
-    // Stores the current point and plots it.
-    void TakeCurrentPoint(double latitude, double longitude, double height);
     // ResetPlot and replot, after a change of scale or reference.
     void Redraw();
     void ComposeImage();

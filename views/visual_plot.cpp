@@ -114,21 +114,15 @@ void TVisualForm::PlotCurrentPoint()
     labelsStale_ = true;
     MarkDirty();
 
-    emit PointPlotted(Reference.height - Current.height);
+    // The profile shows heights: a point without one takes no part in it.
+    if (!std::isnan(Current.height))
+        emit PointPlotted(Reference.height - Current.height);
 }
 
 void TVisualForm::PlotHistoryPoint(double latitude, double longitude)
 {
     const PlotPosition at = PositionToPixel(latitude, longitude);
     DrawMark(at.x, at.y, false);
-}
-
-void TVisualForm::TakeCurrentPoint(double latitude, double longitude, double height)
-{
-    Current = {latitude, longitude, height};
-    hasCurrent_ = true;
-    History.Store(latitude, longitude, height);
-    PlotCurrentPoint();
 }
 
 void TVisualForm::Plot(const Solution &solution)
@@ -139,5 +133,11 @@ void TVisualForm::Plot(const Solution &solution)
     const bool binary = solution.source == SolutionSource::Binr || solution.source == SolutionSource::Binr2;
     if (SOGCheckBox->isChecked())
         speed_ = float(binary ? solution.speed : solution.speed * 3.6);
-    TakeCurrentPoint(solution.latitude, solution.longitude, solution.height);
+    Current = {solution.latitude, solution.longitude, solution.HeightOrNone()};
+    hasCurrent_ = true;
+    // The history is plotted by position and exported as a track, whose
+    // heights lie above the geoid as in every export.
+    const double exported = solution.heightGiven ? solution.HeightAboveGeoid() : NoHeight;
+    History.Store(solution.latitude, solution.longitude, exported);
+    PlotCurrentPoint();
 }

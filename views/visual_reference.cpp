@@ -121,7 +121,8 @@ void TVisualForm::RUpDownClick(QObject *, UpDownButton button)
 
 void TVisualForm::SetCurrentButtonClick(QObject *)
 {
-    Reference = {Current.latitude, Current.longitude, Current.height};
+    // A point without a height keeps the reference's.
+    Reference = {Current.latitude, Current.longitude, std::isnan(Current.height) ? Reference.height : Current.height};
     ShowReference();
     Redraw();
 }
@@ -129,7 +130,7 @@ void TVisualForm::SetCurrentButtonClick(QObject *)
 void TVisualForm::SetStatisticButtonClick(QObject *)
 {
     const PositionFigures &mean = accuracy_.Figures();
-    Reference = {mean.meanLatitude, mean.meanLongitude, mean.meanHeight};
+    Reference = {mean.meanLatitude, mean.meanLongitude, mean.heightCount != 0 ? mean.meanHeight : Reference.height};
     ShowReference();
     Redraw();
 }

@@ -14,6 +14,13 @@
 
 using namespace visual;
 
+namespace {
+
+// A figure with its unit; "-" (no height) stands alone.
+QString Metres(const QString &figure) { return figure == NoHeightText ? figure : figure + " m"; }
+
+} // namespace
+
 QImage TVisualForm::ReportPicture()
 {
     // The texts are those on screen, brought up to date first.
@@ -59,7 +66,7 @@ QImage TVisualForm::ReportPicture()
         "N: " + QString::number(accuracy_.Accepted()),
         "Nanom: " + QString::number(accuracy_.Anomalies()),
         "rms2D: " + RmsFigureText(accuracy_, &PositionFigures::rms2D) + " m",
-        "rmsH: " + RmsFigureText(accuracy_, &PositionFigures::rmsH) + " m",
+        "rmsH: " + Metres(RmsHeightText(accuracy_)),
         "rmsV: " + RmsFigureText(accuracy_, &PositionFigures::rmsV) + " m/s",
         "deltaMb: " + dMbLabel->text(),
         "deltaMl: " + dMlLabel->text(),
@@ -67,7 +74,7 @@ QImage TVisualForm::ReportPicture()
         "CEP50: " + RmsText(percentiles.cep50) + " m",
         "CEP95: " + RmsText(percentiles.cep95) + " m",
         "2DRMS: " + RmsText(percentiles.drms2) + " m",
-        "V95: " + RmsText(percentiles.vertical95) + " m",
+        "V95: " + Metres(Vertical95Text(percentiles)),
         (aboutReference ? "about REF" : "about mean") + (cover.isEmpty() ? QString() : ", " + cover),
     };
     int y = 15;

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 
 bool TVisualForm::ExportTrack(const QString &path)
@@ -30,7 +31,7 @@ bool TVisualForm::ExportTrack(const QString &path)
             point.latitude = p->latitude;
             point.longitude = p->longitude;
             point.height = p->height;
-            point.heightGiven = true;
+            point.heightGiven = !std::isnan(p->height);
             track.Add(point);
         }
         written = track.Close();

@@ -147,6 +147,46 @@ TEST_F(RecordingTest, ControlWindowSendsSettingsOnlyWhileRecording)
     EXPECT_EQ(form.NMEAEdit->text(), "PORST,F");
 }
 
+// The frames of a command sequence, one after another, as the receiver gets them.
+Bytes Frames(const CommandSequence &sequence)
+{
+    Bytes bytes;
+    for (const FramedCommand &command : sequence)
+        bytes.insert(bytes.end(), command.bytes, command.bytes + command.length);
+    return bytes;
+}
+
+// A click while the BINR receiver is being configured (requests spaced over
+// about 1.4 s) goes out after the last request, not between two of them; a
+// click while a recording is being stopped goes nowhere, the receiver having
+// been told to stop, and the status line says so.
+TEST_F(RecordingTest, ControlWindowKeepsClearOfTheSetUpAndTheStop)
+{
+    TMainForm &main = StartWithSimulator(Protocol::Binr, 1);
+    TControlForm &form = *program->windows.ControlForm;
+    const Bytes systems = {0x10, 0x0D, 0x02, 0x0A, 0x10, 0x03};
+    sim->ClearReceivedBytes();
+    main.RecordButtonClick(main.RecordButton);
+    ASSERT_EQ(Rec().Mode(), RecorderMode::Record);
+    ASSERT_TRUE(Rec().CommandsPending());
+    form.SatSystemSpeedButtonClick(nullptr);
+    ASSERT_TRUE(ServeUntil([&] { return !Rec().CommandsPending(); }, 5000));
+    Serve(50);
+    Bytes expected = Frames(DriverOf(Protocol::Binr).outputStart(false));
+    expected.insert(expected.end(), systems.begin(), systems.end());
+    EXPECT_EQ(sim->TakeReceivedBytes(), expected);
+
+    main.StopButtonClick(main.StopButton);
+    ASSERT_TRUE(Rec().StoppingRecording());
+    form.SatSystemSpeedButtonClick(nullptr);
+    EXPECT_EQ(main.InfoLabel->text().toStdString(), "Not sent: the recording is stopping");
+    form.NMEAEdit->setText("PORST,F");
+    form.NMEASendButtonClick(nullptr);
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; }, 5000));
+    Serve(50);
+    EXPECT_EQ(sim->ReceivedBytes(), Frames(DriverOf(Protocol::Binr).outputStop(false)));
+}
+
 // 78 characters with the "$" fit; one more is refused, and so is a wrong
 // checksum; nothing goes out for either.
 TEST_F(RecordingTest, ControlWindowRefusesATooLongOrMischeckedSentence)

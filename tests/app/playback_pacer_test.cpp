@@ -105,6 +105,22 @@ TEST(PlaybackPacer, JumpsHoldASecondAtMost)
     EXPECT_EQ(times[4] - times[3], 1000);
 }
 
+// A receiver that loses its clock goes on sending positions without a time:
+// each goes one epoch after the one before, by the last interval between
+// two timed solutions (here 0.2 s), not at once.
+TEST(PlaybackPacer, SolutionsWithoutTimeGoByTheLastInterval)
+{
+    std::string text;
+    for (const char *time : {"120000.00", "120000.20", "120000.40"})
+        text += "$GPGGA," + std::string(time) + ",5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n";
+    for (int i = 0; i < 20; ++i)
+        text += "$GPGGA,,5546.12345,N,03732.50000,E,1,08,0.9,152.37,M,14.0,M,,\r\n";
+    const std::vector<int64_t> times = PlayNmea(text);
+    ASSERT_EQ(times.size(), 23u);
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_EQ(times[i] - times[i - 1], 200) << i;
+}
+
 // Without any time in it, a stream goes at the baud rate, ten bits a byte.
 TEST(PlaybackPacer, StreamWithoutTimesGoesAtTheBaudRate)
 {

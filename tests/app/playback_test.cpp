@@ -81,6 +81,7 @@ TEST_P(Playback, PlaysToTheEndAndWritesTheSideFile)
     else
         main.PlayButtonClick(main.PlayButton);
     EXPECT_EQ(Rec().Mode(), fast ? RecorderMode::FastPlay : RecorderMode::Play);
+    EXPECT_EQ(main.ReceiveBytesLabel->text(), "0 kB") << "the start text, before the first piece";
     ASSERT_TRUE(WaitForStop());
 
     EXPECT_EQ(Rec().ReceivedBytes(), int64_t(stream.size()));

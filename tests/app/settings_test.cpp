@@ -180,6 +180,29 @@ TEST_F(SettingsTest, StartupArgumentInAnotherFolderPlaysItsNmeaFile)
     EXPECT_FALSE(fs::exists(dir / "talvenor.ini"));
 }
 
+// A binary recording named at start is chosen as a drop chooses it: with the
+// protocol of its extension, whatever the settings file says, ready to play.
+TEST_F(SettingsTest, StartupArgumentChoosesABinaryRecordingByItsExtension)
+{
+    const struct {
+        const char *name;
+        Protocol protocol;
+    } cases[] = {{"track.dat", Protocol::Binr}, {"RUN.B2", Protocol::Binr2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(dir / "start");
+        std::ofstream(dir / "start" / "talvenor.ini", std::ios::binary) << "[Port]\r\nProtComboBox=0\r\n";
+        std::ofstream(dir / "start" / c.name, std::ios::binary) << "\x10\x03";
+        TMainForm &main = Start(QString::fromStdString((dir / "start" / c.name).string()));
+        EXPECT_EQ(fs::path(QDir::currentPath().toStdString()), dir / "start");
+        EXPECT_EQ(main.FileLabel->text().toStdString(), c.name);
+        EXPECT_EQ(Rec().ProtocolKind(), c.protocol);
+        EXPECT_EQ(main.ProtComboBox->currentIndex(), int(c.protocol));
+        EXPECT_EQ(Rec().Mode(), RecorderMode::Stop) << "not played";
+        program.reset();
+    }
+}
+
 // A dropped recording becomes the chosen file with the protocol of its
 // extension, ready to play; it is not started.
 TEST_F(SettingsTest, DroppedFilesChangeFolderAndOnlyInStop)

@@ -6,6 +6,7 @@
 #include "decoders.h"
 #include "frame_encoders.h"
 #include "local_offset.h"
+#include "profile_form.h"
 #include "program_fixture.h"
 #include "statistic_form.h"
 #include "visual_form.h"
@@ -428,6 +429,62 @@ TEST_F(StatisticForm, CountersFitBetweenTheirCaptionsAndTheFilters)
     EXPECT_LE(digits.horizontalAdvance("1250000"), statistic->NLabel->width());
     EXPECT_LE(digits.horizontalAdvance("999999"), statistic->NallLabel->width());
     EXPECT_LE(digits.horizontalAdvance("9999"), statistic->NanomLabel->width());
+}
+
+// A receiver that sends RMC before its first GGA: those solutions have no
+// height and take no part in the height figures (they were taken as 0 m,
+// which put the mean height at 37.8 m and V95 at 37.8 m); the horizontal
+// figures count them. A log of RMC alone has no height figure at all.
+TEST_F(StatisticForm, SolutionsWithoutAHeightAreLeftOutOfTheHeightFigures)
+{
+    auto gga = [](const char *height) {
+        return "$GPGGA,010203.00,5546.12345,N,03732.50000,E,1,08,0.9," + std::string(height) + ",M,14.0,M,,";
+    };
+    auto shown = [&] {
+        statistic->RepaintIfPending();
+        return std::vector<std::string>{Text(statistic->NLabel), Text(statistic->AltLabel),
+                                        Text(statistic->rmsHLabel), Text(statistic->V95Label)};
+    };
+    for (int i = 0; i < 4; ++i)
+        Nmea({Rmc});
+    EXPECT_EQ(shown(), (std::vector<std::string>{"4", "-", "-", "-"}));
+    EXPECT_EQ(Text(statistic->rms2DLabel), "0.000");
+    Expected heights; // the running figures of the 36 heights alone
+    for (int i = 0; i < 36; ++i) {
+        Nmea({gga(i % 2 ? "42.1" : "41.9"), Rmc});
+        heights.Add(0, 0, i % 2 ? 42.1 : 41.9, 0);
+    }
+    EXPECT_EQ(shown(), (std::vector<std::string>{"40", "+0042.00", Fixed3(std::sqrt(heights.up)), "0.100"}));
+    EXPECT_EQ(program->accuracy().Figures().heightCount, 36);
+}
+
+// The profile draws only solutions with a height: one without scrolls
+// nothing; the visual window shows no height offset for it, and "Set
+// Current" keeps the reference's height.
+TEST_F(StatisticForm, ProfileAndPlotTakeNoHeightFromRmcAlone)
+{
+    Main().VisualCheckBox->click();
+    Main().ProfileCheckBox->click();
+    TProfileForm *profile = program->windows.ProfileForm;
+    auto chart = [profile] {
+        profile->RepaintIfPending();
+        return profile->AltImage->pixmap().toImage();
+    };
+    Nmea({Gga(1), Rmc});
+    const QImage before = chart();
+    program->decoders().nmea.Reset(); // RMC alone from here on
+    Nmea({Rmc});
+    Nmea({Rmc});
+    EXPECT_EQ(program->accuracy().Accepted(), 3);
+    EXPECT_TRUE(chart() == before) << "the chart scrolled";
+
+    TVisualForm *visual = program->windows.VisualForm;
+    visual->Reference.height = 150;
+    visual->SetCurrentButtonClick(nullptr);
+    visual->RepaintIfPending();
+    EXPECT_EQ(visual->Reference.height, 150);
+    EXPECT_EQ(Text(visual->dHLabel), "-");
+    EXPECT_EQ(Text(visual->dMhLabel), "2.37 m") << "the mean has the GGA's height, 152.37 m";
 }
 
 TEST_F(StatisticForm, AcceptedSolutionsReachThePlotOnlyWhileVisualIsOn)

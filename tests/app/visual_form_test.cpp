@@ -554,6 +554,29 @@ TEST_F(VisualForm, ExportTrackWritesTheHistoryOldestFirst)
     EXPECT_TRUE(Main().InfoLabel->text().startsWith("Track export error: folder.gpx: ")) << Main().InfoLabel->text().toStdString();
 }
 
+// The exported track gives heights above the geoid, as every export does;
+// the window shows BINR2's height above the ellipsoid, as it always has.
+TEST_F(VisualForm, ExportedHeightsLieAboveTheGeoid)
+{
+    visual->ClearButtonClick(nullptr);
+    const auto [b, l] = Offset(0, 0);
+    Binr2Pvt pvt;
+    pvt.SetLatitude(int32_t(std::lround(b * 180 / pi * 1e7)));
+    pvt.SetLongitude(int32_t(std::lround(l * 180 / pi * 1e7)));
+    pvt.SetHeight(14500);
+    pvt.SetGeoidSeparation(4700);
+    pvt.SetStatusFlags(0x01);
+    ByteStream bytes;
+    AppendFrame(bytes, pvt);
+    for (uint8_t byte : bytes)
+        program->decoders().binr2.PushByte(byte);
+    statistic->Take(SolutionFromBinr2(program->decoders().binr2));
+    Shown();
+    EXPECT_EQ(Text(visual->dHLabel), "45.00 m");
+    ASSERT_TRUE(visual->ExportTrack(QString::fromStdString((dir / "track.gpx").string())));
+    EXPECT_NE(ReadFile(dir / "track.gpx").find("<ele>98.000</ele>"), std::string::npos);
+}
+
 // --- Report ---------------------------------------------------------------------------
 
 TEST_F(VisualForm, ReportAfterStart)

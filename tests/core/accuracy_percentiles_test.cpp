@@ -105,6 +105,27 @@ TEST(AccuracyPercentiles, FiguresOfKnownDistances)
     EXPECT_EQ(f.cep95, 0);
 }
 
+// Positions without a height (RMC alone) count for the horizontal figures
+// only; with none that has one there is no vertical figure.
+TEST(AccuracyPercentiles, PositionsWithoutAHeightAreHorizontalOnly)
+{
+    GeodeticPoint positions[] = {At(1, 0, 0.5), At(2, 90, 0), At(2, 200, -1), At(4, 315, 0)};
+    positions[1].height = positions[3].height = NoHeight;
+    AccuracyPercentiles percentiles;
+    PercentileFigures f;
+    ASSERT_TRUE(percentiles.Measure(positions, 4, kCentre, f));
+    constexpr double mm = 1e-3;
+    EXPECT_EQ(f.count, 4);
+    EXPECT_EQ(f.heightCount, 2);
+    EXPECT_NEAR(f.cep95, 4, mm);
+    EXPECT_NEAR(f.rmsVertical, std::sqrt((0.25 + 1) / 2), mm);
+    EXPECT_NEAR(f.vertical95, 1, mm);
+
+    ASSERT_TRUE(percentiles.Measure(positions + 1, 1, kCentre, f));
+    EXPECT_EQ(f.heightCount, 0);
+    EXPECT_NEAR(f.cep50, 2, mm);
+}
+
 // ---- distances against east-north-up of earth-centred coordinates ----
 
 // The horizontal distance on the east-north plane at the centre.

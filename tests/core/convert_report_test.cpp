@@ -20,6 +20,7 @@
 #include <numbers>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -67,7 +68,7 @@ Judged JudgeAsTheProgram(const std::string &path, Protocol protocol, const Solut
                 changes = state->TakeBinr2(*binr2, r);
         }
         if ((changes & ReceiverState::SolutionChanged) && tracker.Take(state->Newest()))
-            positions.push_back({state->Newest().latitude, state->Newest().longitude, state->Newest().height});
+            positions.push_back({state->Newest().latitude, state->Newest().longitude, state->Newest().HeightOrNone()});
     }
     Judged j;
     j.all = tracker.All();
@@ -182,6 +183,37 @@ TEST_F(ConvertTool, StatsTableOverManyFiles)
     EXPECT_EQ(std::count(second.begin(), second.end(), '\t'), 12) << second;
 }
 
+// RMC before the first GGA gives solutions without a height: they count for
+// the horizontal figures only (taken as 0 m they made the mean height 37.8 m
+// and V95 37.8 m here). A log of RMC alone has no height figures.
+TEST_F(ConvertTool, StatsLeaveOutSolutionsWithoutAHeight)
+{
+    const std::string rmc = "$GPRMC,010203.00,A,5546.12345,N,03732.50000,E,0.0,0.0,230394,,,A\r\n";
+    std::string rmcFirst, rmcAlone;
+    for (int i = 0; i < 4; ++i)
+        rmcFirst += rmc;
+    for (int i = 0; i < 36; ++i)
+        rmcFirst += "$GPGGA,010203.00,5546.12345,N,03732.50000,E,1,08,0.9," + std::string(i % 2 ? "42.1" : "41.9") +
+                    ",M,14.0,M,,\r\n" + rmc;
+    for (int i = 0; i < 10; ++i)
+        rmcAlone += rmc;
+    Write("first.nme", ByteStream(rmcFirst.begin(), rmcFirst.end()));
+    Write("alone.nme", ByteStream(rmcAlone.begin(), rmcAlone.end()));
+    const ToolRun run = Convert("--protocol nmea --stats --json first.nme alone.nme");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string first, alone;
+    std::getline(lines, first);
+    std::getline(lines, alone);
+    EXPECT_EQ(JsonNumber(first, "accepted"), 40) << first;
+    EXPECT_NEAR(JsonNumber(first, "height"), 42.0, 5e-4) << first;
+    EXPECT_NEAR(JsonNumber(first, "v95"), 0.1, 5e-4) << first;
+    EXPECT_EQ(JsonNumber(alone, "accepted"), 10) << alone;
+    EXPECT_EQ(JsonNumber(alone, "rms2d"), 0) << alone;
+    for (const char *key : {"height", "rmsh", "v95"})
+        EXPECT_TRUE(std::isnan(JsonNumber(alone, key))) << key << " in " << alone;
+}
+
 // The track holds the accepted solutions, beside each file, never over it.
 TEST_F(ConvertTool, TrackBesideEachFile)
 {
@@ -201,7 +233,7 @@ TEST_F(ConvertTool, TrackBesideEachFile)
         std::istringstream csv(Read(name));
         std::string line;
         std::getline(csv, line);
-        EXPECT_EQ(line, "time,latitude,longitude,height,fix,hdop,vdop,satellites");
+        EXPECT_EQ(line, "time,latitude,longitude,height,fix,hdop,vdop,satellites,geoid_separation");
         int rows = 0;
         while (std::getline(csv, line)) {
             ++rows;
@@ -209,6 +241,54 @@ TEST_F(ConvertTool, TrackBesideEachFile)
             EXPECT_LE(hdop, 0.8) << line;
         }
         EXPECT_EQ(rows, accepted) << name;
+    }
+}
+
+// Tracks give heights above the geoid whatever the protocol: the three demos
+// of one simulated drive agree in height (BINR2's track lay 47 m above the
+// others, its heights above the ellipsoid). The geoid separation is the last
+// column where the receiver states one: GGA and BINR2 do, BINR does not.
+TEST_F(ConvertTool, DemoTracksGiveHeightsAboveTheGeoid)
+{
+    struct Track {
+        std::vector<double> heights;
+        std::vector<std::string> separations;
+    };
+    auto track = [&](const char *protocol, const char *file) {
+        std::filesystem::create_directory(dir / protocol);
+        std::filesystem::copy_file(kDemo + "/" + file, dir / protocol / file);
+        const ToolRun run = Convert(std::string("--protocol ") + protocol + " --to csv " + protocol + "/" + file);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::istringstream csv(Read(std::string(protocol) + "/demo.csv"));
+        Track t;
+        std::string line;
+        std::getline(csv, line);
+        while (std::getline(csv, line)) {
+            std::vector<std::string> fields;
+            std::istringstream cells(line + ",");
+            for (std::string field; std::getline(cells, field, ',');)
+                fields.push_back(field);
+            EXPECT_EQ(fields.size(), 9u) << line;
+            if (fields.size() == 9) {
+                t.heights.push_back(std::strtod(fields[3].c_str(), nullptr));
+                t.separations.push_back(fields[8]);
+            }
+        }
+        return t;
+    };
+    const Track nmea = track("nmea", "demo.nme");
+    ASSERT_EQ(nmea.heights.size(), 300u);
+    EXPECT_NEAR(nmea.heights[0], 45.11, 5e-4);
+    EXPECT_EQ(nmea.separations[0], "47.000");
+    for (const auto &[protocol, file, separation] :
+         {std::tuple{"binr", "demo.dat", ""}, std::tuple{"binr2", "demo.b2", "47.000"}}) {
+        SCOPED_TRACE(protocol);
+        const Track other = track(protocol, file);
+        ASSERT_EQ(other.heights.size(), nmea.heights.size());
+        for (size_t i = 0; i < nmea.heights.size(); ++i) {
+            EXPECT_NEAR(other.heights[i], nmea.heights[i], 0.006) << "point " << i;
+            EXPECT_EQ(other.separations[i], separation) << "point " << i;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "position_statistics.h"
 
+#include "local_offset.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -212,6 +214,29 @@ TEST(PositionStatistics, RmsSpeedIsRootOfMeanSquare)
 }
 
 // ---- reset ----
+
+// A solution without a height (NoHeight) counts for the horizontal figures
+// and leaves the height figures as the solutions with heights make them.
+TEST(PositionStatistics, NoHeightLeavesTheHeightFigures)
+{
+    PositionStatistics mixed, heightsOnly;
+    PositionFigures f = mixed.Add(0.5, 0.5, NoHeight, 1);
+    EXPECT_EQ(f.count, 1);
+    EXPECT_EQ(f.heightCount, 0);
+    EXPECT_EQ(f.meanHeight, 0);
+    EXPECT_EQ(f.rmsH, 0);
+    PositionFigures expected;
+    for (const double height : {100.0, 103.0, 98.5}) {
+        f = mixed.Add(0.5, 0.5, height, 1);
+        expected = heightsOnly.Add(0.5, 0.5, height, 1);
+        f = mixed.Add(0.5000002, 0.5, NoHeight, 1);
+    }
+    EXPECT_EQ(f.count, 7);
+    EXPECT_EQ(f.heightCount, 3);
+    EXPECT_DOUBLE_EQ(f.meanHeight, expected.meanHeight);
+    EXPECT_DOUBLE_EQ(f.rmsH, expected.rmsH);
+    EXPECT_GT(f.rms2D, 0) << "the positions without a height still count";
+}
 
 TEST(PositionStatistics, ResetStartsAgain)
 {

@@ -66,6 +66,8 @@ TEST(SolutionFromBinr, ReadsThePositionMessageWithTheLastDilutionsAndStatus)
     EXPECT_EQ(s.longitude, -0.6551);
     EXPECT_EQ(s.height, 152.37);
     EXPECT_TRUE(s.heightGiven);
+    EXPECT_FALSE(s.geoidSeparationGiven) << "BINR states none";
+    EXPECT_EQ(s.HeightAboveGeoid(), 152.37) << "BINR's height is the altitude";
     EXPECT_EQ(s.speed, 1);
     EXPECT_EQ(s.course, 180);
     EXPECT_EQ(s.hdop, 1.25f);
@@ -113,6 +115,7 @@ TEST(SolutionFromBinr2, ScalesEveryField)
     pvt.SetLatitude(557712345);   // 55.7712345 degrees
     pvt.SetLongitude(-376543210); // -37.654321 degrees
     pvt.SetHeight(15237);
+    pvt.SetGeoidSeparation(-2850);
     pvt.SetRmsErrorA(30);
     pvt.SetRmsErrorB(40);
     pvt.SetVelocityNorth(-100);
@@ -134,6 +137,9 @@ TEST(SolutionFromBinr2, ScalesEveryField)
     EXPECT_NEAR(s.latitude, Radians(55.7712345), 1e-15);
     EXPECT_NEAR(s.longitude, Radians(-37.654321), 1e-15);
     EXPECT_DOUBLE_EQ(s.height, 152.37);
+    EXPECT_TRUE(s.geoidSeparationGiven);
+    EXPECT_DOUBLE_EQ(s.geoidSeparation, -28.5);
+    EXPECT_DOUBLE_EQ(s.HeightAboveGeoid(), 180.87) << "the height is above the ellipsoid";
     EXPECT_DOUBLE_EQ(s.speed, std::sqrt(2.0));
     EXPECT_DOUBLE_EQ(s.course, 135);
     EXPECT_EQ(s.hdop, 1.5f);
@@ -440,6 +446,33 @@ TEST(SolutionFromNmea, UtcDateFollowsTheSourceAcrossMidnight)
                    "$GPRMC,000000.00,A,5546.12345,N,03732.50000,E,0.0,0.0,010100,,,A"});
     s = SolutionFromNmea(rmcNewer.reader, rmcNewer.used);
     ExpectUtc(s.time, {1999, 12, 31}, 86399000);
+}
+
+// The geoid separation where the receiver states it: GGA field 11, GNS
+// field 10; never RMC. The NMEA altitude lies above the geoid already.
+TEST(SolutionFromNmea, GeoidSeparationOfGgaAndGns)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> sentences;
+        bool given;
+        double separation;
+    } cases[] = {
+        {"GGA", {Gga}, true, 14.0},
+        {"GGA without one", {"$GPGGA,123456.78,5546.12345,N,03732.50000,W,1,08,0.9,152.37,M,,M,,"}, false, 0},
+        {"GGA below the ellipsoid", {"$GPGGA,123456.78,5546.12345,N,03732.50000,W,1,08,0.9,2.5,M,-31.25,M,,"}, true,
+         -31.25},
+        {"GNS", {Gga, Gns}, true, 14.0},
+        {"RMC alone", {Rmc}, false, 0},
+    };
+    for (const auto &c : cases) {
+        NmeaInput in;
+        in.Read(c.sentences);
+        const Solution s = SolutionFromNmea(in.reader, in.used);
+        EXPECT_EQ(s.geoidSeparationGiven, c.given) << c.name;
+        EXPECT_EQ(s.geoidSeparation, c.separation) << c.name;
+        EXPECT_EQ(s.HeightAboveGeoid(), s.height) << c.name;
+    }
 }
 
 } // namespace

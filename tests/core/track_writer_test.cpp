@@ -26,8 +26,9 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 // 2024-03-18T23:59:58.250Z
 constexpr int64_t kStartMs = 1710806398250;
 
-// Five points across midnight: the third has no height, dilutions or
-// satellites, the fourth no time; the fourth lies west of 180 degrees.
+// Five points across midnight: the third has no height, dilutions,
+// satellites or geoid separation, the fourth no time; the fourth lies west
+// of 180 degrees.
 std::vector<TrackPoint> SamplePoints()
 {
     std::vector<TrackPoint> points;
@@ -37,6 +38,8 @@ std::vector<TrackPoint> SamplePoints()
         p.longitude = (i == 3 ? -179.999995 : 151.215297 + i * 2e-5) * kRadiansPerDegree;
         p.height = 25.5 + i;
         p.heightGiven = i != 2;
+        p.geoidSeparation = -28.25;
+        p.geoidSeparationGiven = i != 2;
         p.timeGiven = i != 3;
         p.utcMs = kStartMs + i * 1000;
         p.fix = i == 1 ? TrackFix::Differential : TrackFix::ThreeD;
@@ -191,7 +194,7 @@ TEST_F(TrackFiles, CsvReadsBackAsNumbers)
     std::ifstream in(Write(TrackFormat::Csv, points));
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "time,latitude,longitude,height,fix,hdop,vdop,satellites");
+    EXPECT_EQ(line, "time,latitude,longitude,height,fix,hdop,vdop,satellites,geoid_separation");
     const char *times[] = {"2024-03-18T23:59:58.250Z", "2024-03-18T23:59:59.250Z", "2024-03-19T00:00:00.250Z", "",
                            "2024-03-19T00:00:02.250Z"};
     size_t i = 0;
@@ -199,18 +202,19 @@ TEST_F(TrackFiles, CsvReadsBackAsNumbers)
         SCOPED_TRACE(line);
         ASSERT_LT(i, points.size());
         const std::vector<std::string> f = SplitCsv(line);
-        ASSERT_EQ(f.size(), 8u);
+        ASSERT_EQ(f.size(), 9u);
         EXPECT_EQ(f[0], times[i]);
         EXPECT_NEAR(Number(f[1]), Degrees(points[i].latitude), 1e-9);
         EXPECT_NEAR(Number(f[2]), Degrees(points[i].longitude), 1e-9);
         EXPECT_EQ(f[4], i == 1 ? "dgps" : "3d");
         if (i == 2) {
-            EXPECT_EQ(f[3] + f[5] + f[6] + f[7], "") << "unknown values stay empty";
+            EXPECT_EQ(f[3] + f[5] + f[6] + f[7] + f[8], "") << "unknown values stay empty";
         } else {
             EXPECT_NEAR(Number(f[3]), points[i].height, 1e-3);
             EXPECT_EQ(float(Number(f[5])), points[i].hdop) << "the float reads back exactly";
             EXPECT_EQ(Number(f[6]), 1.5);
             EXPECT_EQ(Number(f[7]), 9 + double(i));
+            EXPECT_EQ(f[8], "-28.250");
         }
     }
     EXPECT_EQ(i, points.size());

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and checks what a user gets:
 # the four programs answer --help and --version, the desktop entry is
-# valid and names an icon that is installed, each program has a manual
-# page that reads without warnings; then the Debian package depends on
-# Debian's Qt and ALSA packages and holds the same files.
+# valid, names an icon that is installed and takes the recording types that
+# the installed MIME package declares, which the MIME database reads; each
+# program has a manual page that reads without warnings; then the Debian
+# package depends on Debian's Qt and ALSA packages and holds the same files.
 # Usage: install_test.sh BUILD_DIR
 set -eu
 build=$1
@@ -37,6 +38,28 @@ fi
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$scratch/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon $icon is not installed"
 
+mime="$scratch/usr/share/mime/packages/talvenor.xml"
+[ -f "$mime" ] || fail "no MIME package"
+declared=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime" | sort)
+taken=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d' | sort)
+[ -n "$declared" ] && [ "$taken" = "$declared" ] ||
+  fail "the desktop entry takes '$taken', the MIME package declares '$declared'"
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$mime" || fail "the MIME package is not well-formed XML"
+else
+  echo "xmllint missing: MIME package not checked as XML"
+fi
+if command -v update-mime-database >/dev/null; then
+  # It says what it cannot read on stderr, and exits 0 all the same.
+  errors=$(XDG_DATA_DIRS="$scratch/usr/share" update-mime-database "$scratch/usr/share/mime" 2>&1 >/dev/null)
+  [ -z "$errors" ] || fail "update-mime-database: $errors"
+  for glob in text/x-nmea:*.nme application/x-binr2:*.b2; do
+    grep -qxF "50:$glob" "$scratch/usr/share/mime/globs2" || fail "the MIME database lacks $glob"
+  done
+else
+  echo "update-mime-database missing: MIME package not read"
+fi
+
 if ! command -v dpkg-shlibdeps >/dev/null; then
   echo "dpkg-shlibdeps missing: no package made"
   exit 0
@@ -47,8 +70,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libasound2 qt6-qpa-plugins; do
   echo "$depends" | grep -Eq "(^|, )$package( |,|$)" || fail "the package does not depend on $package: $depends"
 done
+contents=$(dpkg-deb -c "$deb")
 for file in /usr/bin/talvenor /usr/bin/talvenor-convert /usr/bin/talvenor-record /usr/bin/talvenor-sim \
-            /usr/share/applications/talvenor.desktop /usr/share/man/man1/talvenor.1; do
-  dpkg-deb -c "$deb" | grep -q " \.$file$" || fail "the package lacks $file"
+            /usr/share/applications/talvenor.desktop /usr/share/mime/packages/talvenor.xml \
+            /usr/share/man/man1/talvenor.1; do
+  echo "$contents" | grep -q " \.$file$" || fail "the package lacks $file"
 done
 echo "installed and packaged: $depends"
