@@ -549,8 +549,9 @@ INSTANTIATE_TEST_SUITE_P(
                     QualityCase{"3", "3", "Undef", true}, QualityCase{"4", "3", "RTK fix", false},
                     QualityCase{"5", "3", "RTK flt", false}, QualityCase{"6", "3", "OLD", true},
                     QualityCase{"7", "3", "Undef", true}, QualityCase{"8", "3", "Undef", true},
-                    QualityCase{"-1", "3", "Undef", true}, QualityCase{"", "3", "OLD", true},
-                    QualityCase{"1x", "3", "3D", false}));
+                    // A damaged quality is no quality: no valid solution.
+                    QualityCase{"-1", "3", "OLD", true}, QualityCase{"", "3", "OLD", true},
+                    QualityCase{"1x", "3", "OLD", true}));
 
 TEST_F(PositionForm, DeadReckoningFollowsTheObsCheckBox)
 {
