@@ -22,7 +22,8 @@ public:
         // NMEA: the first GSA of an epoch has come; EpochUsed() holds what
         // the epoch before collected.
         UsedEpochEnded = 1u << 1,
-        // A satellite list or a GSV cycle is complete; Sky() holds it.
+        // A satellite list or a GSV cycle is complete; Sky() holds the
+        // satellites in view.
         SkyChanged = 1u << 2,
     };
 
@@ -41,15 +42,14 @@ public:
     const UsedSatelliteList &Used() const { return used_; }
     // NMEA: the used satellites of the last whole epoch, sorted.
     const UsedSatelliteList &EpochUsed() const { return epochUsed_; }
-    // The table while it is rebuilt, and its last complete copy.
-    const SatelliteTable &Satellites() const { return table_; }
+    // The satellites in view: the last binary list, or the union of the
+    // latest complete GSV cycles of each talker and signal.
     const SkySnapshot &Sky() const { return sky_; }
 
 private:
     Solution solution_;
     UsedSatelliteList used_;
     UsedSatelliteList epochUsed_;
-    SatelliteTable table_;
     SkySnapshot sky_;
     GsvGathering gsv_;
     bool newEpoch_ = true; // the first GSA shows an empty list

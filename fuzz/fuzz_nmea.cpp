@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     NmeaReader reader;
     for (size_t i = 0; i < size; ++i) {
         const int r = reader.PushByte(data[i]);
-        if (r < -1 || r > NmeaGbs)
+        if (r < -1 || r > NmeaNavicGsv)
             __builtin_trap();
     }
     // Every kept table stays a set of NUL-terminated slots.

@@ -154,5 +154,17 @@ int NmeaReader::Classify()
         gagsv_ = work_;
         return NmeaGagsv;
     }
+    if (BeginsWith(address, "GBGSV") || BeginsWith(address, "BDGSV")) {
+        beidouGsv_ = work_;
+        return NmeaBeidouGsv;
+    }
+    if (BeginsWith(address, "GQGSV")) {
+        qzssGsv_ = work_;
+        return NmeaQzssGsv;
+    }
+    if (BeginsWith(address, "GIGSV")) {
+        navicGsv_ = work_;
+        return NmeaNavicGsv;
+    }
     return NmeaOther;
 }

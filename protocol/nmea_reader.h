@@ -33,6 +33,9 @@ enum NmeaKind : int {
     NmeaGagsv = 9,
     NmeaGns = 10,
     NmeaGbs = 11,
+    NmeaBeidouGsv = 12, // GBGSV or BDGSV
+    NmeaQzssGsv = 13,   // GQGSV
+    NmeaNavicGsv = 14,  // GIGSV
 };
 
 class NmeaReader {
@@ -57,6 +60,9 @@ public:
     const NmeaSentenceTable &GpgsvTable() const { return gpgsv_; }
     const NmeaSentenceTable &GlgsvTable() const { return glgsv_; }
     const NmeaSentenceTable &GagsvTable() const { return gagsv_; }
+    const NmeaSentenceTable &BeidouGsvTable() const { return beidouGsv_; }
+    const NmeaSentenceTable &QzssGsvTable() const { return qzssGsv_; }
+    const NmeaSentenceTable &NavicGsvTable() const { return navicGsv_; }
 
     uint32_t GgaCount() const { return ggaCount_; }
     uint32_t RmcCount() const { return rmcCount_; }
@@ -74,5 +80,6 @@ private:
 
     NmeaSentenceTable work_;
     NmeaSentenceTable gga_, rmc_, gsa_, gns_, gbs_, porzd_, gpgsv_, glgsv_, gagsv_;
+    NmeaSentenceTable beidouGsv_, qzssGsv_, navicGsv_;
     uint32_t ggaCount_ = 0, rmcCount_ = 0, gnsCount_ = 0, glgsvCount_ = 0;
 };

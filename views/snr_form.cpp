@@ -1,18 +1,38 @@
 #include "snr_form.h"
 
+#include "gnss_signals.h"
+#include "satellite_mark.h"
 #include "satellite_table.h"
 #include "toolkit_font.h"
+#include "visual_palette.h"
 
 #include <QShowEvent>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
-// The base line of the bars lies 15 pixels above the picture's bottom; a
-// bar grows from it by c / 40 pixels per dB above 10 dB.
-int BaseLine(int height) { return height - 15; }
+// The bars stand on a base line 50 pixels down the picture and grow by
+// 50 / 40 pixels per dB above 10 dB: 10 dB at the base line, 50 dB at the
+// top. Under it the satellites' marks, then the signals' names.
+constexpr int BaseLine = 50;
+constexpr int RatioRow = BaseLine - 13;
+constexpr int MarkRow = BaseLine + 3;
+constexpr int NameRow = BaseLine + 15;
+constexpr int PictureHeight = NameRow + 12;
+constexpr int FirstBar = 15;
+
+// While every satellite fits, a bar is 20 pixels wide and the satellites 5
+// pixels apart (with one signal each, bar i spans 25i + 15 to 25i + 34);
+// otherwise narrower bars, 3 pixels apart, so that every satellite in view
+// has its bars. A satellite's own bars lie 1 pixel apart.
+constexpr int WideBar = 20;
+constexpr int WideGap = 5;
+constexpr int NarrowGap = 3;
+constexpr int SignalGap = 1;
 
 QLabel *MakeScaleLabel(QWidget *parent, const QString &text, QPoint at)
 {
@@ -23,13 +43,100 @@ QLabel *MakeScaleLabel(QWidget *parent, const QString &text, QPoint at)
     return label;
 }
 
+// The colour of a system's bars; an invalid colour for a system without one.
+QColor BarColour(uint8_t system)
+{
+    switch (system) {
+    case SystemGps:
+        return QColor(0, 0, 255);
+    case SystemGlonass:
+        return QColor(255, 0, 0);
+    case SystemSbas:
+    case SystemQ:
+        return QColor(0, 128, 0);
+    case SystemGll:
+        return QColor(255, 127, 0);
+    case SystemBeidou:
+        return visual::BeidouColours.bright;
+    case SystemQzss:
+        return visual::QzssColours.bright;
+    case SystemNavic:
+        return visual::NavicColours.bright;
+    default:
+        return QColor();
+    }
+}
+
+// A system's first signal in its colour, the second paler, the others
+// paler still.
+QColor Tint(const QColor &colour, int rank)
+{
+    if (rank == 0 || !colour.isValid())
+        return colour;
+    const int white = rank == 1 ? 50 : 72; // per cent
+    auto mix = [white](int c) { return (c * (100 - white) + 255 * white) / 100; };
+    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
+}
+
+// The signals of each system in the sky, in SignalOrder: a signal's rank
+// is its place among its system's.
+class SignalRanks {
+public:
+    explicit SignalRanks(const SkySnapshot &sky)
+    {
+        for (int k = 0; k < sky.count; ++k)
+            for (int s = 0; s < sky.entries[k].signalCount; ++s)
+                Add(sky.entries[k].system, sky.entries[k].signalLevels[s].id);
+    }
+
+    int Rank(uint8_t system, uint8_t signal) const
+    {
+        const Signals &list = signals_[SlotOf(system)];
+        for (int i = 0; i < list.count; ++i)
+            if (list.ids[i] == signal)
+                return i;
+        return 0;
+    }
+
+    int Count(uint8_t system) const { return signals_[SlotOf(system)].count; }
+    uint8_t Signal(uint8_t system, int rank) const { return signals_[SlotOf(system)].ids[rank]; }
+
+private:
+    struct Signals {
+        int count = 0;
+        uint8_t ids[16];
+    };
+
+    // System codes are single bits; 0 and several bits share slot 0.
+    static int SlotOf(uint8_t system) { return std::has_single_bit(system) ? std::countr_zero(system) + 1 : 0; }
+
+    void Add(uint8_t system, uint8_t signal)
+    {
+        Signals &list = signals_[SlotOf(system)];
+        int at = 0;
+        for (; at < list.count; ++at) {
+            if (list.ids[at] == signal)
+                return;
+            if (SignalOrder(system, list.ids[at]) > SignalOrder(system, signal))
+                break;
+        }
+        if (list.count == int(std::size(list.ids)))
+            return;
+        std::copy_backward(list.ids + at, list.ids + list.count, list.ids + list.count + 1);
+        list.ids[at] = signal;
+        ++list.count;
+    }
+
+    Signals signals_[9];
+};
+
 } // namespace
 
-TSNRForm::TSNRForm(const ReceiverState &state) : ToolForm(QSize(836, 94)), state_(state)
+TSNRForm::TSNRForm(const ReceiverState &state) : ToolForm(QSize(836, 24 + PictureHeight + 5)), state_(state)
 {
     MakeTitleStrip("SIGNAL-NOISE RATIO", QRect(2, 2, 831, 17));
     SNRImage = new QLabel(this);
-    SNRImage->setGeometry(32, 24, 801, 65);
+    SNRImage->setGeometry(32, 24, 801, PictureHeight);
     Label1 = MakeScaleLabel(this, "40 dB", QPoint(4, 29));
     Label2 = MakeScaleLabel(this, "20 dB", QPoint(4, 55));
     picture_.SetPixelRatio(devicePixelRatioF());
@@ -59,7 +166,7 @@ void TSNRForm::ShowPicture()
 void TSNRForm::DrawGrid()
 {
     const int w = picture_.Width();
-    const int c = BaseLine(picture_.Height());
+    const int c = BaseLine;
     picture_.Fill(ButtonFace());
     picture_.SetBrushColor(ButtonFace());
     picture_.SetPenColor(Qt::black);
@@ -71,52 +178,6 @@ void TSNRForm::DrawGrid()
         picture_.LineTo(w, quarter * c / 4);
     }
     ShowPicture();
-}
-
-void TSNRForm::DrawBar(int index, int snr, int system, int number)
-{
-    const int h = picture_.Height();
-    const int c = BaseLine(h);
-    const int left = 25 * index + 15;
-    switch (system) {
-    case SystemGps:
-        picture_.SetBrushColor(QColor(0, 0, 255));
-        break;
-    case SystemGlonass:
-        picture_.SetBrushColor(QColor(255, 0, 0));
-        break;
-    case SystemSbas:
-    case SystemQ:
-        picture_.SetBrushColor(QColor(0, 128, 0));
-        break;
-    case SystemGll:
-        picture_.SetBrushColor(QColor(255, 127, 0));
-        break;
-    default:
-        break;
-    }
-    picture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
-    if (snr >= 10) {
-        // The pen takes the brush colour, so the box is all fill.
-        picture_.SetPenColor(picture_.BrushColor());
-        const int64_t top = c - ((int64_t(snr) - 10) * c) / 40;
-        picture_.Rectangle(left, int(std::max<int64_t>(top, -1)), left + 20, c);
-        picture_.SetFont(ToolkitFont(false));
-        picture_.SetFontColor(Qt::white);
-        picture_.TextOut(25 * index + 18, h - 28, QString::number(snr));
-    }
-    picture_.SetFont(ToolkitFont(true));
-    picture_.SetFontColor(Qt::black);
-    picture_.SetBrushColor(ButtonFace());
-    QString label = QString::number(number);
-    if (system == SystemGll && number == 51)
-        label = "GA";
-    else if (system == SystemGll && number == 52)
-        label = "GB";
-    else if (system == SystemQ)
-        label = "Q" + label;
-    picture_.TextOut(25 * index + 16, h - 12, label);
-    picture_.SetFont(ToolkitFont(false));
 }
 
 void TSNRForm::RequestBars()
@@ -135,15 +196,92 @@ void TSNRForm::DrawBars()
 {
     barsRequested_ = false;
     DrawGrid();
-    // The last complete table: a GSV cycle under way is not shown half.
-    const SkySnapshot &table = state_.Sky();
-    int bar = 0;
-    for (int k = 0; k < table.count; ++k) {
-        const SatelliteEntry &e = table.entries[k];
+    const SkySnapshot &sky = state_.Sky();
+    const SignalRanks ranks(sky);
+
+    int satellites = 0, bars = 0;
+    for (int k = 0; k < sky.count; ++k)
+        if (sky.entries[k].system != SystemNone) {
+            ++satellites;
+            bars += std::max<int>(1, sky.entries[k].signalCount);
+        }
+    if (satellites == 0) {
+        ShowPicture();
+        return;
+    }
+    const int room = picture_.Width() - FirstBar;
+    auto widthOf = [&](int bar, int gap) { return bars * bar + (bars - satellites) * SignalGap + (satellites - 1) * gap; };
+    int gap = WideGap;
+    int barWidth = WideBar;
+    if (widthOf(WideBar, WideGap) > room) {
+        gap = NarrowGap;
+        barWidth = std::clamp((room - widthOf(0, gap)) / bars, 1, WideBar);
+    }
+
+    const QColor face = ButtonFace();
+    const QFont plain = ToolkitFont(false), bold = ToolkitFont(true);
+    picture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
+    int left = FirstBar;
+    for (int k = 0; k < sky.count; ++k) {
+        const SatelliteEntry &e = sky.entries[k];
         if (e.system == SystemNone)
             continue;
-        DrawBar(bar, e.snr, e.system, e.number);
-        ++bar;
+        const QColor colour = BarColour(e.system);
+        const int count = std::max<int>(1, e.signalCount);
+        const int groupWidth = count * barWidth + (count - 1) * SignalGap;
+        for (int s = 0; s < count; ++s) {
+            const int snr = e.signalCount > 0 ? e.signalLevels[s].snr : e.snr;
+            if (snr < 10)
+                continue;
+            const int rank = e.signalCount > 0 ? ranks.Rank(e.system, e.signalLevels[s].id) : 0;
+            const QColor fill = colour.isValid() ? Tint(colour, rank) : face;
+            const int x = left + s * (barWidth + SignalGap);
+            // The pen takes the brush colour, so the box is all fill.
+            picture_.SetBrushColor(fill);
+            picture_.SetPenColor(fill);
+            const int64_t top = BaseLine - ((int64_t(snr) - 10) * BaseLine) / 40;
+            picture_.Rectangle(x, int(std::max<int64_t>(top, -1)), x + barWidth, BaseLine);
+            // The ratio inside the bar's foot where it fits.
+            picture_.SetFont(plain);
+            const QString ratio = QString::number(snr);
+            const int ratioWidth = picture_.TextExtent(ratio).width();
+            if (ratioWidth <= barWidth - 2) {
+                picture_.SetFontColor(rank == 0 ? QColor(Qt::white) : QColor(Qt::black));
+                picture_.TextOut(x + (barWidth - ratioWidth + 1) / 2, RatioRow, ratio);
+            }
+        }
+        // The mark centred under the bars, or the number alone where the
+        // mark is too wide for the satellite's room.
+        picture_.SetFont(bold);
+        picture_.SetFontColor(Qt::black);
+        picture_.SetBrushColor(face);
+        QString mark = SatelliteMark(e.system, e.number);
+        if (picture_.TextExtent(mark).width() > groupWidth + gap)
+            mark = QString::number(e.number);
+        const int markWidth = picture_.TextExtent(mark).width();
+        if (markWidth <= groupWidth + gap)
+            picture_.TextOut(left + (groupWidth - markWidth + 1) / 2, MarkRow, mark);
+        left += groupWidth + gap;
+    }
+
+    // The names of the signals, each after a swatch of its bars' colour.
+    picture_.SetFont(plain);
+    picture_.SetFontColor(Qt::black);
+    int x = FirstBar;
+    for (int slot = 0; slot < 8; ++slot) {
+        const uint8_t system = uint8_t(1u << slot);
+        for (int rank = 0; rank < ranks.Count(system); ++rank) {
+            const QString name = QString::fromLatin1(SignalName(system, ranks.Signal(system, rank)));
+            if (name.isEmpty())
+                continue;
+            const QColor swatch = Tint(BarColour(system), rank);
+            picture_.SetBrushColor(swatch);
+            picture_.SetPenColor(swatch);
+            picture_.Rectangle(x, NameRow + 2, x + 9, NameRow + 11);
+            picture_.SetBrushColor(face);
+            picture_.TextOut(x + 11, NameRow, name);
+            x += 11 + picture_.TextExtent(name).width() + 8;
+        }
     }
     ShowPicture();
 }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 using namespace visual;
 
@@ -77,13 +78,25 @@ TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const A
     SatCheckBox = MakeCheckBox(this, "VIEW---", QRect(352, 260, 58, 17));
     SatSystemPanel = new QWidget(this);
     SatSystemPanel->setGeometry(304, 279, 107, 40);
-    GPSCheckBox = MakeCheckBox(SatSystemPanel, "GPS", QRect(2, 2, 51, 17));
-    GLNCheckBox = MakeCheckBox(SatSystemPanel, "GLN", QRect(54, 2, 51, 17));
-    SBASCheckBox = MakeCheckBox(SatSystemPanel, "SBAS", QRect(2, 21, 51, 17));
-    GLLCheckBox = MakeCheckBox(SatSystemPanel, "GLL", QRect(54, 21, 51, 17));
-    for (QCheckBox *box : {GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox})
+    // One box per system, captioned with the letter that marks its
+    // satellites, in two rows of four.
+    struct SystemBox {
+        QCheckBox **box;
+        const char *letter, *name;
+    };
+    const SystemBox boxes[] = {
+        {&GPSCheckBox, "G", "GPS"},       {&GLNCheckBox, "R", "GLONASS"}, {&GLLCheckBox, "E", "Galileo"},
+        {&BDSCheckBox, "C", "BeiDou"},    {&SBASCheckBox, "S", "SBAS"},   {&QZSSCheckBox, "J", "QZSS"},
+        {&NavICCheckBox, "I", "NavIC"},
+    };
+    for (int i = 0; i < int(std::size(boxes)); ++i) {
+        QCheckBox *box = MakeCheckBox(SatSystemPanel, boxes[i].letter, QRect(2 + 26 * (i % 4), 2 + 19 * (i / 4), 25, 17));
+        box->setToolTip(boxes[i].name);
         box->setChecked(true);
-    for (QCheckBox *box : {SatCheckBox, GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox, COGCheckBox, SOGCheckBox})
+        connect(box, &QCheckBox::clicked, this, [this, box] { SatCheckBoxClick(box); });
+        *boxes[i].box = box;
+    }
+    for (QCheckBox *box : {SatCheckBox, COGCheckBox, SOGCheckBox})
         connect(box, &QCheckBox::clicked, this, [this, box] { SatCheckBoxClick(box); });
     SatSystemPanel->setEnabled(false);
     ColourSystemBoxes(false);
@@ -282,6 +295,9 @@ void TVisualForm::ColourSystemBoxes(bool bright)
     colour(GLNCheckBox, GlonassColours);
     colour(SBASCheckBox, SbasColours);
     colour(GLLCheckBox, GllColours);
+    colour(BDSCheckBox, BeidouColours);
+    colour(QZSSCheckBox, QzssColours);
+    colour(NavICCheckBox, NavicColours);
 }
 
 void TVisualForm::SatCheckBoxClick(QObject *)

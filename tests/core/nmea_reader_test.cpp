@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SentenceCase{"GlGsv", "$GLGSV,3,1,09\r\n", NmeaGlgsv},
                     SentenceCase{"GaGsv", "$GAGSV,3,1,09\r\n", NmeaGagsv},
                     SentenceCase{"GnGsvIsOther", "$GNGSV,3,1,09\r\n", NmeaOther},
-                    SentenceCase{"BdGsvIsOther", "$BDGSV,3,1,09\r\n", NmeaOther},
+                    SentenceCase{"BdGsv", "$BDGSV,3,1,09\r\n", NmeaBeidouGsv},
+                    SentenceCase{"GbGsv", "$GBGSV,3,1,09\r\n", NmeaBeidouGsv},
+                    SentenceCase{"GqGsv", "$GQGSV,3,1,09\r\n", NmeaQzssGsv},
+                    SentenceCase{"GiGsv", "$GIGSV,3,1,09\r\n", NmeaNavicGsv},
                     SentenceCase{"LowerCaseTypeIsOther", "$GPgga,1\r\n", NmeaOther},
                     SentenceCase{"Longest", "$GPZDA," + std::string(120, 'x') + "\r\n", NmeaOther}),
     [](const testing::TestParamInfo<SentenceCase> &info) { return info.param.name; });

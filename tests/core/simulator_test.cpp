@@ -309,7 +309,7 @@ Bytes CleanMessage(SimProtocol protocol, const SimEpoch &epoch)
         AppendBinr2EpochMessage(m, SimBinr2::Pvt, epoch, SimulatorOptions{});
     } else {
         NmeaText text;
-        AppendNmeaEpoch(text, epoch, false);
+        AppendNmeaEpoch(text, epoch, SimulatorOptions{});
         const std::string_view all = text.view();
         m = Text(all.substr(0, all.find('\n') + 1)); // the GGA sentence
     }
