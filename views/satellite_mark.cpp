@@ -26,8 +26,9 @@ QString SystemLetter(uint8_t system)
     }
 }
 
-QString SatelliteMark(uint8_t system, uint8_t number)
+QString SatelliteNumber(uint8_t system, uint8_t number)
 {
-    const int shown = system == SystemSbas && number >= 100 ? number - 100 : number;
-    return SystemLetter(system) + QString::number(shown);
+    return QString::number(system == SystemSbas && number >= 100 ? number - 100 : number);
 }
+
+QString SatelliteMark(uint8_t system, uint8_t number) { return SystemLetter(system) + SatelliteNumber(system, number); }

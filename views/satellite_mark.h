@@ -9,5 +9,7 @@
 #include <cstdint>
 
 QString SatelliteMark(uint8_t system, uint8_t number);
+// The number as the mark shows it.
+QString SatelliteNumber(uint8_t system, uint8_t number);
 // The mark's letter; an empty text for a system without one.
 QString SystemLetter(uint8_t system);

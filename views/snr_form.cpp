@@ -27,8 +27,8 @@ constexpr int FirstBar = 15;
 
 // While every satellite fits, a bar is 20 pixels wide and the satellites 5
 // pixels apart (with one signal each, bar i spans 25i + 15 to 25i + 34);
-// otherwise narrower bars, 3 pixels apart, so that every satellite in view
-// has its bars. A satellite's own bars lie 1 pixel apart.
+// otherwise narrower bars, the satellites 3 pixels apart, so that every
+// satellite in view has its bars. A satellite's own bars lie 1 pixel apart.
 constexpr int WideBar = 20;
 constexpr int WideGap = 5;
 constexpr int NarrowGap = 3;
@@ -199,16 +199,21 @@ void TSNRForm::DrawBars()
     const SkySnapshot &sky = state_.Sky();
     const SignalRanks ranks(sky);
 
-    int satellites = 0, bars = 0;
+    // Every satellite has a place for as many bars as the system with the
+    // most signals has signals, each signal at its rank: a satellite
+    // without the second signal shows the gap where it would be.
+    int satellites = 0, places = 1;
     for (int k = 0; k < sky.count; ++k)
         if (sky.entries[k].system != SystemNone) {
             ++satellites;
-            bars += std::max<int>(1, sky.entries[k].signalCount);
+            places = std::max(places, ranks.Count(sky.entries[k].system));
         }
+    places = std::min(places, int(SatelliteEntry::MaxSignals));
     if (satellites == 0) {
         ShowPicture();
         return;
     }
+    const int bars = satellites * places;
     const int room = picture_.Width() - FirstBar;
     auto widthOf = [&](int bar, int gap) { return bars * bar + (bars - satellites) * SignalGap + (satellites - 1) * gap; };
     int gap = WideGap;
@@ -217,47 +222,50 @@ void TSNRForm::DrawBars()
         gap = NarrowGap;
         barWidth = std::clamp((room - widthOf(0, gap)) / bars, 1, WideBar);
     }
+    const int groupWidth = places * barWidth + (places - 1) * SignalGap;
 
     const QColor face = ButtonFace();
     const QFont plain = ToolkitFont(false), bold = ToolkitFont(true);
     picture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
     int left = FirstBar;
+    uint8_t lastSystem = SystemNone;
     for (int k = 0; k < sky.count; ++k) {
         const SatelliteEntry &e = sky.entries[k];
         if (e.system == SystemNone)
             continue;
         const QColor colour = BarColour(e.system);
-        const int count = std::max<int>(1, e.signalCount);
-        const int groupWidth = count * barWidth + (count - 1) * SignalGap;
-        for (int s = 0; s < count; ++s) {
-            const int snr = e.signalCount > 0 ? e.signalLevels[s].snr : e.snr;
-            if (snr < 10)
+        for (int s = 0; s < e.signalCount; ++s) {
+            const SatelliteSignal &signal = e.signalLevels[s];
+            const int rank = ranks.Rank(e.system, signal.id);
+            if (signal.snr < 10 || rank >= places)
                 continue;
-            const int rank = e.signalCount > 0 ? ranks.Rank(e.system, e.signalLevels[s].id) : 0;
             const QColor fill = colour.isValid() ? Tint(colour, rank) : face;
-            const int x = left + s * (barWidth + SignalGap);
+            const int x = left + rank * (barWidth + SignalGap);
             // The pen takes the brush colour, so the box is all fill.
             picture_.SetBrushColor(fill);
             picture_.SetPenColor(fill);
-            const int64_t top = BaseLine - ((int64_t(snr) - 10) * BaseLine) / 40;
+            const int64_t top = BaseLine - ((int64_t(signal.snr) - 10) * BaseLine) / 40;
             picture_.Rectangle(x, int(std::max<int64_t>(top, -1)), x + barWidth, BaseLine);
             // The ratio inside the bar's foot where it fits.
             picture_.SetFont(plain);
-            const QString ratio = QString::number(snr);
+            const QString ratio = QString::number(signal.snr);
             const int ratioWidth = picture_.TextExtent(ratio).width();
             if (ratioWidth <= barWidth - 2) {
                 picture_.SetFontColor(rank == 0 ? QColor(Qt::white) : QColor(Qt::black));
                 picture_.TextOut(x + (barWidth - ratioWidth + 1) / 2, RatioRow, ratio);
             }
         }
-        // The mark centred under the bars, or the number alone where the
-        // mark is too wide for the satellite's room.
+        // Centred under its place: the mark of the first satellite of each
+        // system, the numbers of the others (the colour goes on telling the
+        // system); the number alone where the mark is too wide.
         picture_.SetFont(bold);
         picture_.SetFontColor(Qt::black);
         picture_.SetBrushColor(face);
-        QString mark = SatelliteMark(e.system, e.number);
+        const QString number = SatelliteNumber(e.system, e.number);
+        QString mark = e.system != lastSystem ? SatelliteMark(e.system, e.number) : number;
+        lastSystem = e.system;
         if (picture_.TextExtent(mark).width() > groupWidth + gap)
-            mark = QString::number(e.number);
+            mark = number;
         const int markWidth = picture_.TextExtent(mark).width();
         if (markWidth <= groupWidth + gap)
             picture_.TextOut(left + (groupWidth - markWidth + 1) / 2, MarkRow, mark);

@@ -62,7 +62,7 @@ void Colour(QWidget *widget, const QColor &background, const QColor &text)
 } // namespace
 
 TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const AccuracyTracker &accuracy)
-    : ToolForm(QSize(415, 323)), recorder_(recorder), state_(state), accuracy_(accuracy)
+    : ToolForm(QSize(415, 361)), recorder_(recorder), state_(state), accuracy_(accuracy)
 {
     MakeTitleStrip("VISUAL", QRect(4, 2, 407, 17));
     Image = new QLabel(this);
@@ -77,21 +77,23 @@ TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const A
     SatCaption->adjustSize();
     SatCheckBox = MakeCheckBox(this, "VIEW---", QRect(352, 260, 58, 17));
     SatSystemPanel = new QWidget(this);
-    SatSystemPanel->setGeometry(304, 279, 107, 40);
-    // One box per system, captioned with the letter that marks its
-    // satellites, in two rows of four.
+    SatSystemPanel->setGeometry(304, 279, 107, 78);
+    // One box per system, two a row: the design's four, then BeiDou, QZSS
+    // and NavIC. The hint names the system and the letter that marks its
+    // satellites.
     struct SystemBox {
         QCheckBox **box;
-        const char *letter, *name;
+        const char *caption, *hint;
     };
     const SystemBox boxes[] = {
-        {&GPSCheckBox, "G", "GPS"},       {&GLNCheckBox, "R", "GLONASS"}, {&GLLCheckBox, "E", "Galileo"},
-        {&BDSCheckBox, "C", "BeiDou"},    {&SBASCheckBox, "S", "SBAS"},   {&QZSSCheckBox, "J", "QZSS"},
-        {&NavICCheckBox, "I", "NavIC"},
+        {&GPSCheckBox, "GPS", "GPS (G)"},         {&GLNCheckBox, "GLN", "GLONASS (R)"},
+        {&SBASCheckBox, "SBAS", "SBAS (S)"},      {&GLLCheckBox, "GLL", "Galileo (E)"},
+        {&BDSCheckBox, "BDS", "BeiDou (C)"},      {&QZSSCheckBox, "QZS", "QZSS (J)"},
+        {&NavICCheckBox, "NIC", "NavIC (I)"},
     };
     for (int i = 0; i < int(std::size(boxes)); ++i) {
-        QCheckBox *box = MakeCheckBox(SatSystemPanel, boxes[i].letter, QRect(2 + 26 * (i % 4), 2 + 19 * (i / 4), 25, 17));
-        box->setToolTip(boxes[i].name);
+        QCheckBox *box = MakeCheckBox(SatSystemPanel, boxes[i].caption, QRect(2 + 52 * (i % 2), 2 + 19 * (i / 2), 51, 17));
+        box->setToolTip(boxes[i].hint);
         box->setChecked(true);
         connect(box, &QCheckBox::clicked, this, [this, box] { SatCheckBoxClick(box); });
         *boxes[i].box = box;

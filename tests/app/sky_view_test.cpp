@@ -279,19 +279,20 @@ TEST_F(SkyView, SystemBoxesAreBrightOnlyWhileTheSkyIsShown)
     struct {
         QCheckBox *box;
         QColor bright, dim;
-        const char *letter;
-    } const boxes[] = {{visual->GPSCheckBox, gpsBlue, gpsDim, "G"},
-                       {visual->GLNCheckBox, glonassRed, {127, 0, 0}, "R"},
-                       {visual->SBASCheckBox, sbasGreen, {0, 63, 0}, "S"},
-                       {visual->GLLCheckBox, gllOrange, {127, 63, 0}, "E"},
-                       {visual->BDSCheckBox, beidouViolet, {75, 0, 100}, "C"},
-                       {visual->QZSSCheckBox, qzssTeal, {0, 75, 75}, "J"},
-                       {visual->NavICCheckBox, navicRed, {100, 0, 55}, "I"}};
+        const char *caption;
+    } const boxes[] = {{visual->GPSCheckBox, gpsBlue, gpsDim, "GPS"},
+                       {visual->GLNCheckBox, glonassRed, {127, 0, 0}, "GLN"},
+                       {visual->SBASCheckBox, sbasGreen, {0, 63, 0}, "SBAS"},
+                       {visual->GLLCheckBox, gllOrange, {127, 63, 0}, "GLL"},
+                       {visual->BDSCheckBox, beidouViolet, {75, 0, 100}, "BDS"},
+                       {visual->QZSSCheckBox, qzssTeal, {0, 75, 75}, "QZS"},
+                       {visual->NavICCheckBox, navicRed, {100, 0, 55}, "NIC"}};
     for (const auto &b : boxes) {
-        EXPECT_EQ(b.box->text(), b.letter);
-        EXPECT_TRUE(visual->SatSystemPanel->rect().contains(b.box->geometry())) << b.letter;
+        EXPECT_EQ(b.box->text(), b.caption);
+        const QRect inVisual = b.box->geometry().translated(visual->SatSystemPanel->pos());
+        EXPECT_TRUE(visual->rect().contains(inVisual)) << b.caption;
         for (const auto &other : boxes)
-            EXPECT_TRUE(b.box == other.box || !b.box->geometry().intersects(other.box->geometry())) << b.letter;
+            EXPECT_TRUE(b.box == other.box || !b.box->geometry().intersects(other.box->geometry())) << b.caption;
     }
     auto expect = [&](bool bright) {
         EXPECT_EQ(visual->SatSystemPanel->isEnabled(), bright);

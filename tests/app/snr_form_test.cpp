@@ -244,6 +244,25 @@ TEST_F(SnrBars, EachSignalOfASatelliteIsABar)
     }
 }
 
+// Each satellite has a place for two bars when a system has two signals,
+// each signal at its own: a satellite heard on L5 alone shows it in L5's
+// place, an SBAS satellite its L1 bar and the gap beside it.
+TEST_F(SnrBars, EachSignalKeepsItsPlace)
+{
+    ReceiveNmea({"$GPGSV,1,1,02,07,40,083,45,08,40,083,05,1", "$GPGSV,1,1,02,07,40,083,30,08,40,083,40,7",
+                 "$GPGSV,1,1,02,07,40,083,45,36,40,083,40,1", "$GPGSV,1,1,02,07,40,083,30,08,40,083,40,7"});
+    // G7 at 15 (L1) and 36 (L5); 8 at 61: its L1 below 10 dB, L5 at 82;
+    // S23 at 107, nothing at 128.
+    const QColor face = snr->ButtonFace();
+    for (const auto &[x, colour] : std::vector<std::pair<int, QColor>>{
+             {20, blue}, {40, paleBlue}, {66, face}, {86, paleBlue}, {112, green}, {132, face}}) {
+        EXPECT_EQ(At(x, 30), colour) << x;
+    }
+    ExpectLabel(15, 41, "G7");
+    ExpectLabel(61, 41, "8");
+    ExpectLabel(107, 41, "S23");
+}
+
 // A binary list names no signal: no names under the marks.
 TEST_F(SnrBars, UnnamedSignalsHaveNoNames)
 {
