@@ -316,10 +316,10 @@ void GsvGathering::BuildSky(UsedSatellitesView used, SatelliteTable &sky) const
                 e->number = s.number;
                 e->elevation = s.elevation;
                 e->azimuth = s.azimuth;
-                MarkUsed(*e, used);
             }
             AddSignal(*e, {cycle.signal, s.snr});
         }
     }
+    MarkUsed(sky, used);
     SortSatellites(sky);
 }

@@ -3,15 +3,14 @@
 #include "gnss_signals.h"
 #include "satellite_mark.h"
 #include "satellite_table.h"
+#include "sky_signals.h"
 #include "toolkit_font.h"
 #include "visual_palette.h"
 
 #include <QShowEvent>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <iterator>
 
 namespace {
 
@@ -78,57 +77,90 @@ QColor Tint(const QColor &colour, int rank)
     return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
 }
 
-// The signals of each system in the sky, in SignalOrder: a signal's rank
-// is its place among its system's.
-class SignalRanks {
-public:
-    explicit SignalRanks(const SkySnapshot &sky)
-    {
-        for (int k = 0; k < sky.count; ++k)
-            for (int s = 0; s < sky.entries[k].signalCount; ++s)
-                Add(sky.entries[k].system, sky.entries[k].signalLevels[s].id);
-    }
+// Where the bars go. Every satellite has a place for as many bars as the
+// system with the most signals has signals (at most MaxSignals), each
+// signal at its rank: a satellite without the second signal shows the gap
+// where it would be.
+struct BarLayout {
+    int places = 1;
+    int barWidth = WideBar;
+    int gap = WideGap; // between satellites
 
-    int Rank(uint8_t system, uint8_t signal) const
-    {
-        const Signals &list = signals_[SlotOf(system)];
-        for (int i = 0; i < list.count; ++i)
-            if (list.ids[i] == signal)
-                return i;
-        return 0;
-    }
-
-    int Count(uint8_t system) const { return signals_[SlotOf(system)].count; }
-    uint8_t Signal(uint8_t system, int rank) const { return signals_[SlotOf(system)].ids[rank]; }
-
-private:
-    struct Signals {
-        int count = 0;
-        uint8_t ids[16];
-    };
-
-    // System codes are single bits; 0 and several bits share slot 0.
-    static int SlotOf(uint8_t system) { return std::has_single_bit(system) ? std::countr_zero(system) + 1 : 0; }
-
-    void Add(uint8_t system, uint8_t signal)
-    {
-        Signals &list = signals_[SlotOf(system)];
-        int at = 0;
-        for (; at < list.count; ++at) {
-            if (list.ids[at] == signal)
-                return;
-            if (SignalOrder(system, list.ids[at]) > SignalOrder(system, signal))
-                break;
-        }
-        if (list.count == int(std::size(list.ids)))
-            return;
-        std::copy_backward(list.ids + at, list.ids + list.count, list.ids + list.count + 1);
-        list.ids[at] = signal;
-        ++list.count;
-    }
-
-    Signals signals_[9];
+    int GroupWidth() const { return places * barWidth + (places - 1) * SignalGap; }
 };
+
+BarLayout LayoutOf(const SkySnapshot &sky, const SkySignals &skySignals, int room)
+{
+    BarLayout layout;
+    int satellites = 0;
+    for (int k = 0; k < sky.count; ++k)
+        if (sky.entries[k].system != SystemNone) {
+            ++satellites;
+            layout.places = std::max(layout.places, skySignals.Count(sky.entries[k].system));
+        }
+    layout.places = std::min(layout.places, int(SatelliteEntry::MaxSignals));
+    if (satellites == 0)
+        return layout;
+    const int bars = satellites * layout.places;
+    auto widthOf = [&](int bar, int gap) { return bars * bar + (bars - satellites) * SignalGap + (satellites - 1) * gap; };
+    if (widthOf(WideBar, WideGap) > room) {
+        layout.gap = NarrowGap;
+        layout.barWidth = std::clamp((room - widthOf(0, NarrowGap)) / bars, 1, WideBar);
+    }
+    return layout;
+}
+
+// The bars of one satellite from x = left, each with its ratio in its foot
+// where that fits.
+void DrawSatellite(OffscreenBitmap &picture, const SatelliteEntry &e, int left, const BarLayout &layout,
+                   const SkySignals &skySignals, const QColor &face)
+{
+    const QColor colour = BarColour(e.system);
+    picture.SetFont(ToolkitFont(false));
+    for (int s = 0; s < e.signalCount; ++s) {
+        const SatelliteSignal &signal = e.signalLevels[s];
+        const int rank = skySignals.Rank(e.system, signal.id);
+        if (signal.snr < 10 || rank >= layout.places)
+            continue;
+        const QColor fill = colour.isValid() ? Tint(colour, rank) : face;
+        const int x = left + rank * (layout.barWidth + SignalGap);
+        // The pen takes the brush colour, so the box is all fill.
+        picture.SetBrushColor(fill);
+        picture.SetPenColor(fill);
+        const int64_t top = BaseLine - ((int64_t(signal.snr) - 10) * BaseLine) / 40;
+        picture.Rectangle(x, int(std::max<int64_t>(top, -1)), x + layout.barWidth, BaseLine);
+        const QString ratio = QString::number(signal.snr);
+        const int ratioWidth = picture.TextExtent(ratio).width();
+        if (ratioWidth <= layout.barWidth - 2) {
+            picture.SetFontColor(rank == 0 ? QColor(Qt::white) : QColor(Qt::black));
+            picture.TextOut(x + (layout.barWidth - ratioWidth + 1) / 2, RatioRow, ratio);
+        }
+    }
+}
+
+// The names of the signals, each after a swatch of its bars' colour, system
+// by system in the order of their codes, as the bars go.
+void DrawSignalNames(OffscreenBitmap &picture, const SkySignals &skySignals, const QColor &face)
+{
+    picture.SetFont(ToolkitFont(false));
+    picture.SetFontColor(Qt::black);
+    int x = FirstBar;
+    for (int bit = 0; bit < 8; ++bit) {
+        const uint8_t system = uint8_t(1u << bit);
+        for (int rank = 0; rank < skySignals.Count(system); ++rank) {
+            const QString name = QString::fromLatin1(SignalName(system, skySignals.Signal(system, rank)));
+            if (name.isEmpty())
+                continue;
+            const QColor swatch = Tint(BarColour(system), rank);
+            picture.SetBrushColor(swatch);
+            picture.SetPenColor(swatch);
+            picture.Rectangle(x, NameRow + 2, x + 9, NameRow + 11);
+            picture.SetBrushColor(face);
+            picture.TextOut(x + 11, NameRow, name);
+            x += 11 + picture.TextExtent(name).width() + 8;
+        }
+    }
+}
 
 } // namespace
 
@@ -197,35 +229,9 @@ void TSNRForm::DrawBars()
     barsRequested_ = false;
     DrawGrid();
     const SkySnapshot &sky = state_.Sky();
-    const SignalRanks ranks(sky);
-
-    // Every satellite has a place for as many bars as the system with the
-    // most signals has signals, each signal at its rank: a satellite
-    // without the second signal shows the gap where it would be.
-    int satellites = 0, places = 1;
-    for (int k = 0; k < sky.count; ++k)
-        if (sky.entries[k].system != SystemNone) {
-            ++satellites;
-            places = std::max(places, ranks.Count(sky.entries[k].system));
-        }
-    places = std::min(places, int(SatelliteEntry::MaxSignals));
-    if (satellites == 0) {
-        ShowPicture();
-        return;
-    }
-    const int bars = satellites * places;
-    const int room = picture_.Width() - FirstBar;
-    auto widthOf = [&](int bar, int gap) { return bars * bar + (bars - satellites) * SignalGap + (satellites - 1) * gap; };
-    int gap = WideGap;
-    int barWidth = WideBar;
-    if (widthOf(WideBar, WideGap) > room) {
-        gap = NarrowGap;
-        barWidth = std::clamp((room - widthOf(0, gap)) / bars, 1, WideBar);
-    }
-    const int groupWidth = places * barWidth + (places - 1) * SignalGap;
-
+    const SkySignals skySignals(sky);
+    const BarLayout layout = LayoutOf(sky, skySignals, picture_.Width() - FirstBar);
     const QColor face = ButtonFace();
-    const QFont plain = ToolkitFont(false), bold = ToolkitFont(true);
     picture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
     int left = FirstBar;
     uint8_t lastSystem = SystemNone;
@@ -233,63 +239,24 @@ void TSNRForm::DrawBars()
         const SatelliteEntry &e = sky.entries[k];
         if (e.system == SystemNone)
             continue;
-        const QColor colour = BarColour(e.system);
-        for (int s = 0; s < e.signalCount; ++s) {
-            const SatelliteSignal &signal = e.signalLevels[s];
-            const int rank = ranks.Rank(e.system, signal.id);
-            if (signal.snr < 10 || rank >= places)
-                continue;
-            const QColor fill = colour.isValid() ? Tint(colour, rank) : face;
-            const int x = left + rank * (barWidth + SignalGap);
-            // The pen takes the brush colour, so the box is all fill.
-            picture_.SetBrushColor(fill);
-            picture_.SetPenColor(fill);
-            const int64_t top = BaseLine - ((int64_t(signal.snr) - 10) * BaseLine) / 40;
-            picture_.Rectangle(x, int(std::max<int64_t>(top, -1)), x + barWidth, BaseLine);
-            // The ratio inside the bar's foot where it fits.
-            picture_.SetFont(plain);
-            const QString ratio = QString::number(signal.snr);
-            const int ratioWidth = picture_.TextExtent(ratio).width();
-            if (ratioWidth <= barWidth - 2) {
-                picture_.SetFontColor(rank == 0 ? QColor(Qt::white) : QColor(Qt::black));
-                picture_.TextOut(x + (barWidth - ratioWidth + 1) / 2, RatioRow, ratio);
-            }
-        }
+        DrawSatellite(picture_, e, left, layout, skySignals, face);
         // Centred under its place: the mark of the first satellite of each
         // system, the numbers of the others (the colour goes on telling the
         // system); the number alone where the mark is too wide.
-        picture_.SetFont(bold);
+        picture_.SetFont(ToolkitFont(true));
         picture_.SetFontColor(Qt::black);
         picture_.SetBrushColor(face);
         const QString number = SatelliteNumber(e.system, e.number);
         QString mark = e.system != lastSystem ? SatelliteMark(e.system, e.number) : number;
         lastSystem = e.system;
-        if (picture_.TextExtent(mark).width() > groupWidth + gap)
+        const int room = layout.GroupWidth() + layout.gap;
+        if (picture_.TextExtent(mark).width() > room)
             mark = number;
         const int markWidth = picture_.TextExtent(mark).width();
-        if (markWidth <= groupWidth + gap)
-            picture_.TextOut(left + (groupWidth - markWidth + 1) / 2, MarkRow, mark);
-        left += groupWidth + gap;
+        if (markWidth <= room)
+            picture_.TextOut(left + (layout.GroupWidth() - markWidth + 1) / 2, MarkRow, mark);
+        left += room;
     }
-
-    // The names of the signals, each after a swatch of its bars' colour.
-    picture_.SetFont(plain);
-    picture_.SetFontColor(Qt::black);
-    int x = FirstBar;
-    for (int slot = 0; slot < 8; ++slot) {
-        const uint8_t system = uint8_t(1u << slot);
-        for (int rank = 0; rank < ranks.Count(system); ++rank) {
-            const QString name = QString::fromLatin1(SignalName(system, ranks.Signal(system, rank)));
-            if (name.isEmpty())
-                continue;
-            const QColor swatch = Tint(BarColour(system), rank);
-            picture_.SetBrushColor(swatch);
-            picture_.SetPenColor(swatch);
-            picture_.Rectangle(x, NameRow + 2, x + 9, NameRow + 11);
-            picture_.SetBrushColor(face);
-            picture_.TextOut(x + 11, NameRow, name);
-            x += 11 + picture_.TextExtent(name).width() + 8;
-        }
-    }
+    DrawSignalNames(picture_, skySignals, face);
     ShowPicture();
 }

@@ -237,7 +237,7 @@ TEST(ReceiverStateSimulated, FourSystemsTwoSignalsWhereverTheGsvSentencesGo)
     std::set<std::string> made, shown;
     for (int i = 0; i < last.satelliteCount + last.beidouCount; ++i) {
         const ::SkySatellite &s = last.satellites[i];
-        std::string text = std::to_string(s.system == SimSystem::Beidou ? SystemBeidou : s.system) + "-" +
+        std::string text = std::to_string(s.system == SimSystem::Beidou ? int(SystemBeidou) : int(s.system)) + "-" +
                            std::to_string(s.number) + (s.used ? "*" : "") + ":" + std::to_string(std::lround(s.snr));
         if (s.system != SimSystem::Sbas)
             text += "/" + std::to_string(std::lround(s.secondSnr));

@@ -422,9 +422,12 @@ TEST(SatelliteTableSort, AscendsBySystemThenNumber)
     SatelliteTable table;
     const uint8_t pairs[][2] = {{SystemQ, 1}, {SystemGps, 9}, {SystemNone, 0}, {SystemGlonass, 2}, {SystemGps, 3}};
     table.count = 5;
-    for (int i = 0; i < 5; ++i)
-        table.entries[i] = {pairs[i][0], pairs[i][1], uint8_t(i), 0, 0, 0};
-    table.entries[5] = {SystemNone, 0, 0, 0, 0, 0}; // beyond the count: untouched
+    for (int i = 0; i < 5; ++i) {
+        table.entries[i].system = pairs[i][0];
+        table.entries[i].number = pairs[i][1];
+        table.entries[i].snr = uint8_t(i);
+    }
+    table.entries[5] = SatelliteEntry{}; // beyond the count: untouched
     SortSatellites(table);
     std::vector<int> order;
     for (int i = 0; i < 5; ++i)
