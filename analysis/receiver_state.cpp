@@ -25,6 +25,15 @@ const NmeaSentenceTable &GsvTable(const NmeaReader &reader, int kind)
 
 void ReceiverState::Reset() { *this = ReceiverState(); }
 
+const SkySnapshot &ReceiverState::Sky() const
+{
+    if (skyFromGsv_) {
+        gsv_.BuildSky(used_.View(), sky_);
+        skyFromGsv_ = false;
+    }
+    return sky_;
+}
+
 uint32_t ReceiverState::TakeBinr(const BinrDecoder &decoder, int id)
 {
     if (id == BinrSatelliteList::Id) {
@@ -107,8 +116,10 @@ uint32_t ReceiverState::TakeNmea(const NmeaReader &reader, int kind)
         // The sky's marks follow the collection, so that a receiver that
         // sends its GSV sentences before its GSA sentences has them right
         // by the end of each epoch too.
-        if (MarkUsed(sky_, used_.View()))
+        if (gsv_.AnyComplete()) {
+            skyFromGsv_ = true;
             change |= SkyChanged;
+        }
         break;
     case NmeaGpgsv:
     case NmeaGlgsv:
@@ -117,8 +128,10 @@ uint32_t ReceiverState::TakeNmea(const NmeaReader &reader, int kind)
     case NmeaQzssGsv:
     case NmeaNavicGsv: {
         const NmeaSentenceTable &sentence = GsvTable(reader, kind);
-        if (gsv_.Take(sentence, GsvTalkerOf(sentence), reader.GlgsvCount() != 0, used_.View(), sky_))
+        if (gsv_.Take(sentence, GsvTalkerOf(sentence), reader.GlgsvCount() != 0)) {
+            skyFromGsv_ = true;
             change |= SkyChanged;
+        }
         break;
     }
     default:

@@ -23,18 +23,6 @@ void MarkUsed(SatelliteEntry &entry, UsedSatellitesView used)
             entry.used = 1;
 }
 
-bool MarkUsed(SatelliteTable &table, UsedSatellitesView used)
-{
-    bool changed = false;
-    for (int i = 0; i < table.count; ++i) {
-        SatelliteEntry &e = table.entries[i];
-        const uint8_t before = e.used;
-        MarkUsed(e, used);
-        changed |= e.used != before;
-    }
-    return changed;
-}
-
 void SortSatellites(SatelliteTable &table)
 {
     const int n = table.count;
@@ -220,8 +208,7 @@ void GsvGathering::Complete(Cycle &cycle)
     cycle.nextSentence = 0;
 }
 
-bool GsvGathering::Take(const NmeaSentenceTable &sentence, GsvTalker talker, bool glonassSeen,
-                        UsedSatellitesView used, SatelliteTable &sky)
+bool GsvGathering::Take(const NmeaSentenceTable &sentence, GsvTalker talker, bool glonassSeen)
 {
     if (talker == GsvTalker::Other)
         return false;
@@ -258,7 +245,6 @@ bool GsvGathering::Take(const NmeaSentenceTable &sentence, GsvTalker talker, boo
     if (number != sentences)
         return false;
     Complete(cycle);
-    BuildSky(used, sky);
     return true;
 }
 
@@ -320,6 +306,7 @@ void GsvGathering::BuildSky(UsedSatellitesView used, SatelliteTable &sky) const
             AddSignal(*e, {cycle.signal, s.snr});
         }
     }
-    MarkUsed(sky, used);
+    for (int i = 0; i < sky.count; ++i)
+        MarkUsed(sky.entries[i], used);
     SortSatellites(sky);
 }

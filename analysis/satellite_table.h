@@ -67,8 +67,6 @@ struct UsedSatellitesView {
 
 // used = 1 when the view holds the entry's system and number, else 0.
 void MarkUsed(SatelliteEntry &entry, UsedSatellitesView used);
-// MarkUsed for each entry; returns whether a mark changed.
-bool MarkUsed(SatelliteTable &table, UsedSatellitesView used);
 
 // Ascending by system code, then by number, over the first `count` entries.
 void SortSatellites(SatelliteTable &table);
@@ -98,13 +96,15 @@ class GsvGathering {
 public:
     static constexpr int MaxCycles = 18; // six talkers with three signals each
 
-    // Takes one sentence. Returns whether it completed a cycle: `sky` then
-    // holds the union, sorted by system and number, each satellite once
-    // with all its signals, those in `used` marked. A sentence that does
-    // not follow the one before it in its cycle abandons that cycle (the
-    // complete one before it stays).
-    bool Take(const NmeaSentenceTable &sentence, GsvTalker talker, bool glonassSeen, UsedSatellitesView used,
-              SatelliteTable &sky);
+    // Takes one sentence; returns whether it completed a cycle. A sentence
+    // that does not follow the one before it in its cycle abandons that
+    // cycle (the complete one before it stays).
+    bool Take(const NmeaSentenceTable &sentence, GsvTalker talker, bool glonassSeen);
+    // Whether some cycle is complete.
+    bool AnyComplete() const { return completed_ != 0; }
+    // The union of the latest complete cycles, sorted by system and number,
+    // each satellite once with all its signals, those in `used` marked.
+    void BuildSky(UsedSatellitesView used, SatelliteTable &sky) const;
 
 private:
     struct Satellite {
@@ -134,7 +134,6 @@ private:
 
     Cycle *CycleOf(GsvTalker talker, uint8_t signal);
     void Complete(Cycle &cycle);
-    void BuildSky(UsedSatellitesView used, SatelliteTable &sky) const;
 
     Cycle cycles_[MaxCycles];
     int cycleCount_ = 0;

@@ -106,8 +106,9 @@ protected:
                                             : kind == NmeaBeidouGsv ? &reader.BeidouGsvTable()
                                                                     : nullptr;
         ASSERT_NE(sentence, nullptr) << text;
-        changed = gsv.Take(*sentence, GsvTalkerOf(*sentence), reader.GlgsvCount() != 0,
-                           {usedList.data(), int(usedList.size())}, sky);
+        changed = gsv.Take(*sentence, GsvTalkerOf(*sentence), reader.GlgsvCount() != 0);
+        if (changed)
+            gsv.BuildSky({usedList.data(), int(usedList.size())}, sky);
     }
 
     void TakeAll(const std::vector<std::string> &sentences)
