@@ -3,13 +3,41 @@
 #include "binr_decoder.h"
 #include "nmea_reader.h"
 
+namespace {
+const NmeaSentenceTable &GsvTable(const NmeaReader &reader, int kind)
+{
+    switch (kind) {
+    case NmeaGpgsv:
+        return reader.GpgsvTable();
+    case NmeaGlgsv:
+        return reader.GlgsvTable();
+    case NmeaGagsv:
+        return reader.GagsvTable();
+    case NmeaBeidouGsv:
+        return reader.BeidouGsvTable();
+    case NmeaQzssGsv:
+        return reader.QzssGsvTable();
+    default:
+        return reader.NavicGsvTable();
+    }
+}
+} // namespace
+
 void ReceiverState::Reset() { *this = ReceiverState(); }
+
+const SkySnapshot &ReceiverState::Sky() const
+{
+    if (skyFromGsv_) {
+        gsv_.BuildSky(used_.View(), sky_);
+        skyFromGsv_ = false;
+    }
+    return sky_;
+}
 
 uint32_t ReceiverState::TakeBinr(const BinrDecoder &decoder, int id)
 {
     if (id == BinrSatelliteList::Id) {
-        FillFromBinr(table_, decoder.SatelliteList(), used_.View());
-        sky_ = table_;
+        FillFromBinr(sky_, decoder.SatelliteList(), used_.View());
         return SkyChanged;
     }
     if (id != BinrPvtVector::Id)
@@ -33,8 +61,7 @@ uint32_t ReceiverState::TakeBinr(const BinrDecoder &decoder, int id)
 uint32_t ReceiverState::TakeBinr2(const Binr2Decoder &decoder, int id)
 {
     if (id == Binr2SatelliteList::Id) {
-        FillFromBinr2(table_, decoder.SatelliteList(), used_.View());
-        sky_ = table_;
+        FillFromBinr2(sky_, decoder.SatelliteList(), used_.View());
         return SkyChanged;
     }
     if (id != Binr2Pvt::Id)
@@ -88,19 +115,25 @@ uint32_t ReceiverState::TakeNmea(const NmeaReader &reader, int kind)
             change |= UsedEpochEnded;
         }
         used_.CollectGsa(reader.GsaTable());
+        // The sky's marks follow the collection, so that a receiver that
+        // sends its GSV sentences before its GSA sentences has them right
+        // by the end of each epoch too.
+        if (gsv_.AnyComplete()) {
+            skyFromGsv_ = true;
+            change |= SkyChanged;
+        }
         break;
     case NmeaGpgsv:
     case NmeaGlgsv:
-    case NmeaGagsv: {
-        const NmeaSentenceTable &sentence = kind == NmeaGpgsv   ? reader.GpgsvTable()
-                                            : kind == NmeaGlgsv ? reader.GlgsvTable()
-                                                                : reader.GagsvTable();
-        const GsvTalker talker = GsvTalkerOf(sentence);
-        if (!gsv_.TakesSignal(sentence, talker))
-            break;
-        if (gsv_.FinishCycle(talker, table_, sky_, true))
+    case NmeaGagsv:
+    case NmeaBeidouGsv:
+    case NmeaQzssGsv:
+    case NmeaNavicGsv: {
+        const NmeaSentenceTable &sentence = GsvTable(reader, kind);
+        if (gsv_.Take(sentence, GsvTalkerOf(sentence), reader.GlgsvCount() != 0)) {
+            skyFromGsv_ = true;
             change |= SkyChanged;
-        gsv_.Take(sentence, talker, reader.GlgsvCount() != 0, table_, used_.View());
+        }
         break;
     }
     default:

@@ -22,7 +22,9 @@ public:
         // NMEA: the first GSA of an epoch has come; EpochUsed() holds what
         // the epoch before collected.
         UsedEpochEnded = 1u << 1,
-        // A satellite list or a GSV cycle is complete; Sky() holds it.
+        // A satellite list or a GSV cycle is complete, or (NMEA) the used
+        // satellites that mark it have changed; Sky() holds the satellites
+        // in view.
         SkyChanged = 1u << 2,
     };
 
@@ -41,16 +43,18 @@ public:
     const UsedSatelliteList &Used() const { return used_; }
     // NMEA: the used satellites of the last whole epoch, sorted.
     const UsedSatelliteList &EpochUsed() const { return epochUsed_; }
-    // The table while it is rebuilt, and its last complete copy.
-    const SatelliteTable &Satellites() const { return table_; }
-    const SkySnapshot &Sky() const { return sky_; }
+    // The satellites in view: the last binary list, or the union of the
+    // latest complete GSV cycles of each talker and signal, marked by the
+    // used satellites collected so far. Made from the cycles when it is
+    // read, so that a stream that nobody shows costs nothing.
+    const SkySnapshot &Sky() const;
 
 private:
     Solution solution_;
     UsedSatelliteList used_;
     UsedSatelliteList epochUsed_;
-    SatelliteTable table_;
-    SkySnapshot sky_;
+    mutable SkySnapshot sky_;
+    mutable bool skyFromGsv_ = false; // sky_ is to be made from gsv_
     GsvGathering gsv_;
     bool newEpoch_ = true; // the first GSA shows an empty list
     uint32_t solutionCount_ = 0;

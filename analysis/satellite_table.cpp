@@ -4,7 +4,7 @@
 #include "binr_records.h"
 #include "nmea_fields.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -56,6 +56,8 @@ void FillFromBinr(SatelliteTable &table, const BinrSatelliteList &list, UsedSate
         to.elevation = from.Elevation;
         to.azimuth = from.Azimuth;
         to.snr = from.SignalToNoise;
+        to.signalCount = 1;
+        to.signalLevels[0] = {UnnamedSignal, to.snr};
         MarkUsed(to, used);
     }
     table.count = uint8_t(count);
@@ -88,6 +90,8 @@ void FillFromBinr2(SatelliteTable &table, const Binr2SatelliteList &list, UsedSa
         to.elevation = from.Elevation / 10;
         to.azimuth = from.Azimuth / 10;
         to.snr = uint8_t(from.SignalToNoise / 10);
+        to.signalCount = 1;
+        to.signalLevels[0] = {UnnamedSignal, to.snr};
         MarkUsed(to, used);
     }
     table.count = uint8_t(count);
@@ -97,97 +101,212 @@ GsvTalker GsvTalkerOf(const NmeaSentenceTable &sentence)
 {
     if (sentence.count == 0)
         return GsvTalker::Other;
-    const char *address = sentence.Field(0);
-    if (std::strncmp(address, "GPGSV", 5) == 0)
+    const std::string_view address = Field(sentence, 0);
+    if (address.size() < 5 || address.substr(2, 3) != "GSV")
+        return GsvTalker::Other;
+    const std::string_view talker = address.substr(0, 2);
+    if (talker == "GP")
         return GsvTalker::Gps;
-    if (std::strncmp(address, "GLGSV", 5) == 0)
+    if (talker == "GL")
         return GsvTalker::Glonass;
-    if (std::strncmp(address, "GAGSV", 5) == 0)
+    if (talker == "GA")
         return GsvTalker::Galileo;
+    if (talker == "GB" || talker == "BD")
+        return GsvTalker::Beidou;
+    if (talker == "GQ")
+        return GsvTalker::Qzss;
+    if (talker == "GI")
+        return GsvTalker::Navic;
     return GsvTalker::Other;
 }
 
-SatelliteEntry GsvSatellite(int32_t identifier, GsvTalker talker, bool glonassSeen)
+namespace {
+
+SatelliteEntry InSystem(uint8_t system, int number)
 {
     SatelliteEntry e;
-    const int number = uint8_t(identifier);
+    e.system = system;
     e.number = uint8_t(number);
-    if (number == 0)
-        e.system = SystemNone;
-    else if (talker == GsvTalker::Galileo && number <= 36)
-        e.system = SystemGll; // Galileo's own numbers, as NMEA 4.10 gives them
-    else if (number <= 32)
-        e.system = SystemGps;
-    else if (glonassSeen && talker == GsvTalker::Gps && number > 64) {
-        e.system = SystemQ;
-        e.number = uint8_t(number - 64);
-    } else if (number >= 64 && number <= 88) {
-        e.system = SystemGlonass;
-        e.number = uint8_t(number - 64);
-    } else if (number <= 63) {
-        e.system = SystemSbas;
-        e.number = uint8_t(number + 87);
-    } else if (number > 150) {
-        e.system = SystemGll; // 201 and 202 become 51 and 52, shown as GA and GB
-        e.number = uint8_t(number - 150);
-    } else {
-        e.system = SystemNone; // 89 to 150
-    }
     return e;
 }
 
-bool GsvGathering::TakesSignal(const NmeaSentenceTable &sentence, GsvTalker talker)
+} // namespace
+
+SatelliteEntry GsvSatellite(int32_t identifier, GsvTalker talker, bool glonassSeen)
 {
-    // Four fields before the satellites and four per satellite: one more
-    // is the signal.
-    const int n = sentence.count;
-    if (talker == GsvTalker::Other || n < 5 || n % 4 != 1)
-        return true;
-    const int32_t signal = LeadingInteger(Field(sentence, n - 1));
-    int32_t &gathered = signal_[int(talker)];
-    if (gathered == NoSignal)
-        gathered = signal;
-    return signal == gathered;
+    const int number = uint8_t(identifier);
+    switch (talker) {
+    case GsvTalker::Beidou:
+        if (number >= 1 && number <= 63)
+            return InSystem(SystemBeidou, number);
+        if (number >= 201)
+            return InSystem(SystemBeidou, number - 200);
+        return InSystem(SystemNone, number);
+    case GsvTalker::Qzss:
+        if (number >= 1 && number <= 10)
+            return InSystem(SystemQzss, number);
+        if (number >= 193 && number <= 202)
+            return InSystem(SystemQzss, number - 192);
+        return InSystem(SystemNone, number);
+    case GsvTalker::Navic:
+        return InSystem(number >= 1 && number <= 14 ? SystemNavic : SystemNone, number);
+    default:
+        break;
+    }
+    if (number == 0)
+        return InSystem(SystemNone, number);
+    if (talker == GsvTalker::Galileo && number <= 36)
+        return InSystem(SystemGll, number); // Galileo's own numbers, as NMEA 4.10 gives them
+    if (number <= 32)
+        return InSystem(SystemGps, number);
+    if (glonassSeen && talker == GsvTalker::Gps && number > 64)
+        return InSystem(SystemQ, number - 64);
+    if (number >= 64 && number <= 88)
+        return InSystem(SystemGlonass, number - 64);
+    if (number <= 63)
+        return InSystem(SystemSbas, number + 87);
+    if (number > 150)
+        return InSystem(SystemGll, number - 150);
+    return InSystem(SystemNone, number); // 89 to 150
 }
 
-bool GsvGathering::FinishCycle(GsvTalker talker, SatelliteTable &table, SkySnapshot &snapshot, bool sort)
+GsvGathering::Cycle *GsvGathering::CycleOf(GsvTalker talker, uint8_t signal)
 {
-    const bool due = (talker == GsvTalker::Gps && gpgsvComplete_) || (talker == GsvTalker::Glonass && glgsvComplete_);
-    if (!due)
+    for (int i = 0; i < cycleCount_; ++i)
+        if (cycles_[i].talker == talker && cycles_[i].signal == signal)
+            return &cycles_[i];
+    Cycle *slot = nullptr;
+    if (cycleCount_ < MaxCycles) {
+        slot = &cycles_[cycleCount_++];
+    } else {
+        // All taken: the one that completed longest ago makes room.
+        slot = &cycles_[0];
+        for (Cycle &c : cycles_)
+            if (c.completedAt < slot->completedAt)
+                slot = &c;
+    }
+    *slot = Cycle{};
+    slot->talker = talker;
+    slot->signal = signal;
+    return slot;
+}
+
+// A cycle that has not come again while this one completed three times
+// (twice before now) has been left out of at least one whole round of the
+// receiver's cycles, whatever their order: it leaves the sky.
+void GsvGathering::Complete(Cycle &cycle)
+{
+    for (int i = 0; i < cycleCount_; ++i) {
+        Cycle &other = cycles_[i];
+        if (&other != &cycle && cycle.completedBefore > other.completedAt)
+            other.complete = false;
+    }
+    cycle.latest ^= 1;
+    cycle.complete = true;
+    cycle.completedBefore = cycle.completedAt;
+    cycle.completedAt = ++completed_;
+    cycle.nextSentence = 0;
+}
+
+bool GsvGathering::Take(const NmeaSentenceTable &sentence, GsvTalker talker, bool glonassSeen)
+{
+    if (talker == GsvTalker::Other)
         return false;
-    table.count = count_;
-    if (sort)
-        SortSatellites(table);
-    count_ = 0;
-    snapshot = table;
-    gpgsvComplete_ = false;
-    glgsvComplete_ = false;
+    // Four fields before the satellites and four per satellite: one more
+    // is the signal.
+    const int fields = sentence.count;
+    const bool signalGiven = fields >= 5 && fields % 4 == 1;
+    Cycle &cycle = *CycleOf(talker, signalGiven ? SignalOfField(Field(sentence, fields - 1)) : UnnamedSignal);
+
+    const int32_t sentences = LeadingInteger(Field(sentence, 1));
+    const int32_t number = LeadingInteger(Field(sentence, 2));
+    Satellites &gathered = cycle.lists[cycle.latest ^ 1];
+    if (number == 1) {
+        gathered.count = 0;
+        cycle.sentences = sentences;
+    } else if (number < 1 || number != cycle.nextSentence || sentences != cycle.sentences) {
+        cycle.nextSentence = 0;
+        return false;
+    }
+    cycle.nextSentence = number + 1;
+
+    const int n = (fields - 3) / 4;
+    for (int i = 0; i < n && gathered.count < SatelliteTable::Capacity; ++i) {
+        const SatelliteEntry e = GsvSatellite(LeadingInteger(Field(sentence, 4 + 4 * i)), talker, glonassSeen);
+        if (e.system == SystemNone)
+            continue;
+        Satellite &s = gathered.entries[gathered.count++];
+        s.system = e.system;
+        s.number = e.number;
+        s.elevation = int16_t(LeadingInteger(Field(sentence, 5 + 4 * i)));
+        s.azimuth = int16_t(LeadingInteger(Field(sentence, 6 + 4 * i)));
+        s.snr = uint8_t(LeadingInteger(Field(sentence, 7 + 4 * i)));
+    }
+    if (number != sentences)
+        return false;
+    Complete(cycle);
     return true;
 }
 
-void GsvGathering::Take(const NmeaSentenceTable &sentence, GsvTalker talker, bool glonassSeen,
-                        SatelliteTable &table, UsedSatellitesView used)
+namespace {
+
+SatelliteEntry *Find(SatelliteTable &table, uint8_t system, uint8_t number)
 {
-    if (LeadingInteger(Field(sentence, 1)) == LeadingInteger(Field(sentence, 2))) {
-        if (talker == GsvTalker::Gps)
-            gpgsvComplete_ = true;
-        else if (talker == GsvTalker::Glonass)
-            glgsvComplete_ = true;
-    }
-    const int n = (int(sentence.count) - 3) / 4;
-    for (int i = 0; i < n; ++i) {
-        const int k = count_ + i;
-        if (k >= SatelliteTable::Capacity)
+    for (int i = 0; i < table.count; ++i)
+        if (table.entries[i].system == system && table.entries[i].number == number)
+            return &table.entries[i];
+    return nullptr;
+}
+
+// Adds a signal in its place by SignalOrder; a signal the entry has already,
+// or one beyond MaxSignals, is not added.
+void AddSignal(SatelliteEntry &e, SatelliteSignal signal)
+{
+    const int order = SignalOrder(e.system, signal.id);
+    int at = 0;
+    for (; at < e.signalCount; ++at) {
+        if (e.signalLevels[at].id == signal.id)
+            return;
+        if (SignalOrder(e.system, e.signalLevels[at].id) > order)
             break;
-        SatelliteEntry &e = table.entries[k];
-        e = GsvSatellite(LeadingInteger(Field(sentence, 4 + 4 * i)), talker, glonassSeen);
-        if (e.system == SystemNone)
-            continue;
-        e.elevation = LeadingInteger(Field(sentence, 5 + 4 * i));
-        e.azimuth = LeadingInteger(Field(sentence, 6 + 4 * i));
-        e.snr = uint8_t(LeadingInteger(Field(sentence, 7 + 4 * i)));
-        MarkUsed(e, used);
     }
-    if (n > 0)
-        count_ = uint8_t(count_ + n < SatelliteTable::Capacity ? count_ + n : SatelliteTable::Capacity);
+    if (e.signalCount == SatelliteEntry::MaxSignals)
+        return;
+    for (int k = e.signalCount; k > at; --k)
+        e.signalLevels[k] = e.signalLevels[k - 1];
+    e.signalLevels[at] = signal;
+    ++e.signalCount;
+    if (signal.snr > e.snr)
+        e.snr = signal.snr;
+}
+
+} // namespace
+
+void GsvGathering::BuildSky(UsedSatellitesView used, SatelliteTable &sky) const
+{
+    sky.count = 0;
+    for (int c = 0; c < cycleCount_; ++c) {
+        const Cycle &cycle = cycles_[c];
+        if (!cycle.complete)
+            continue;
+        const Satellites &list = cycle.lists[cycle.latest];
+        for (int i = 0; i < list.count; ++i) {
+            const Satellite &s = list.entries[i];
+            SatelliteEntry *e = Find(sky, s.system, s.number);
+            if (e == nullptr) {
+                if (sky.count == SatelliteTable::Capacity)
+                    continue;
+                e = &sky.entries[sky.count++];
+                *e = SatelliteEntry{};
+                e->system = s.system;
+                e->number = s.number;
+                e->elevation = s.elevation;
+                e->azimuth = s.azimuth;
+            }
+            AddSignal(*e, {cycle.signal, s.snr});
+        }
+    }
+    for (int i = 0; i < sky.count; ++i)
+        MarkUsed(sky.entries[i], used);
+    SortSatellites(sky);
 }

@@ -81,6 +81,8 @@ struct Solution {
     int usedGlonass = 0;
     int usedGalileo = 0;
     bool usedGalileoGiven = false; // BINR2 and NMEA
+    int usedBeidou = 0;
+    bool usedBeidouGiven = false; // NMEA
 
     SolutionTime time;
 

@@ -204,6 +204,8 @@ Solution SolutionFromNmea(const NmeaReader &reader, const UsedSatelliteList &use
     s.usedGlonass = used.CountOf(SystemGlonass);
     s.usedGalileo = used.CountOf(SystemGll);
     s.usedGalileoGiven = true;
+    s.usedBeidou = used.CountOf(SystemBeidou);
+    s.usedBeidouGiven = true;
 
     s.time.timeText = Pairs(Field(fix, 1), ':');
     CivilDate date;

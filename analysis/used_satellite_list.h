@@ -28,11 +28,13 @@ public:
     void AddCollected(uint8_t system, uint8_t number);
 
     // Collects the satellites of one GSA sentence, from the satellite fields
-    // of its layout, each read as a leading integer: GPS and GLONASS
-    // satellites, and Galileo's; other systems' numbers are ignored. A
-    // system identifier places every number in its system: 1 GPS, 2 GLONASS,
-    // 3 Galileo (numbered 1 to 36); without one, 1 to 32 are GPS, 65 to 88
-    // GLONASS and 151 to 186 Galileo, as in GSV. Entries go in by AddCollected.
+    // of its layout, each read as a leading integer: GPS, GLONASS, Galileo,
+    // BeiDou, QZSS and NavIC satellites; SBAS numbers are ignored. A system
+    // identifier places every number in its system: 1 GPS, 2 GLONASS, 3
+    // Galileo, 4 BeiDou, 5 QZSS, 6 NavIC (each numbered from 1); without
+    // one (or with the field empty), the talkers GA, GB, BD, GQ and GI name the system, and for the
+    // others 1 to 32 are GPS, 65 to 88 GLONASS and 151 to 186 Galileo, as in
+    // GSV. Entries go in by AddCollected.
     void CollectGsa(const NmeaSentenceTable &gsa);
 
     // Ascending by system code, then by number (both unsigned): count - 1

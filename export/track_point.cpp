@@ -39,6 +39,6 @@ TrackPoint TrackPointOf(const Solution &s)
     p.vdop = s.vdop;
     p.hdopGiven = s.hdopGiven;
     p.vdopGiven = s.vdopGiven;
-    p.satellites = s.usedGps + s.usedGlonass + s.usedGalileo;
+    p.satellites = s.usedGps + s.usedGlonass + s.usedGalileo + s.usedBeidou;
     return p;
 }

@@ -20,7 +20,8 @@ struct AddressRule {
 constexpr AddressRule AddressRules[] = {
     {"--GGA", NmeaGga},   {"--RMC", NmeaRmc},   {"--GSA", NmeaGsa},   {"--GNS", NmeaGns},
     {"--GBS", NmeaGbs},   {"PORZD", NmeaPorzd}, {"PORZA", NmeaPorza}, {"GPGSV", NmeaGpgsv},
-    {"GLGSV", NmeaGlgsv}, {"GAGSV", NmeaGagsv},
+    {"GLGSV", NmeaGlgsv}, {"GAGSV", NmeaGagsv}, {"GBGSV", NmeaBeidouGsv}, {"BDGSV", NmeaBeidouGsv},
+    {"GQGSV", NmeaQzssGsv}, {"GIGSV", NmeaNavicGsv},
 };
 constexpr uint32_t AddressLength = sizeof AddressRules[0].address - 1;
 

@@ -37,6 +37,9 @@ enum NmeaKind : int {
     NmeaGagsv = 9,
     NmeaGns = 10,
     NmeaGbs = 11,
+    NmeaBeidouGsv = 12, // GBGSV or BDGSV
+    NmeaQzssGsv = 13,   // GQGSV
+    NmeaNavicGsv = 14,  // GIGSV
     // A new kind takes the next number here and a line of the reader's
     // address table.
     NmeaKindEnd
@@ -77,6 +80,9 @@ public:
     const NmeaSentenceTable &GpgsvTable() const { return Table(NmeaGpgsv); }
     const NmeaSentenceTable &GlgsvTable() const { return Table(NmeaGlgsv); }
     const NmeaSentenceTable &GagsvTable() const { return Table(NmeaGagsv); }
+    const NmeaSentenceTable &BeidouGsvTable() const { return Table(NmeaBeidouGsv); }
+    const NmeaSentenceTable &QzssGsvTable() const { return Table(NmeaQzssGsv); }
+    const NmeaSentenceTable &NavicGsvTable() const { return Table(NmeaNavicGsv); }
 
     uint32_t GgaCount() const { return Count(NmeaGga); }
     uint32_t RmcCount() const { return Count(NmeaRmc); }

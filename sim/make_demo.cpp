@@ -1,5 +1,6 @@
 // Writes a demo recording made by the simulated receiver: EPOCHS one-second
-// epochs of its messages in one protocol, as a recording of it would hold;
+// epochs of its messages in one protocol, as a recording of it would hold
+// (NMEA as NMEA 4.11 has it: four systems, two signals a satellite);
 // or the settings file that goes beside the demos, which shows every window
 // with the plot's reference point at the point the receiver circles.
 //
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
     }
     const int epochs = std::atoi(argv[2]);
     options.startUnixMs = 1765800000000; // a fixed start, so that the demo is the same on every build
+    options.nmea411 = true;
     FILE *out = std::fopen(argv[3], "wb");
     if (!out) {
         std::perror(argv[3]);
@@ -70,7 +72,7 @@ int main(int argc, char **argv)
         switch (options.protocol) {
         case SimProtocol::Nmea:
             text.Clear();
-            AppendNmeaEpoch(text, epoch, options.nmeaGns);
+            AppendNmeaEpoch(text, epoch, options);
             bytes.insert(bytes.end(), text.data(), text.data() + text.size());
             break;
         case SimProtocol::Binr:

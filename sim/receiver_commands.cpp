@@ -54,10 +54,11 @@ uint8_t BinrCodeOf(SimProtocol protocol)
 }
 
 // The systems of the NMEA and BINR system code: 0 GPS and GLONASS, 1 GPS,
-// 2 GLONASS, plus 10 with SBAS. Galileo is not part of the code and stays.
+// 2 GLONASS, plus 10 with SBAS. Galileo and BeiDou are not part of the code
+// and stay.
 uint8_t SystemsOfCode(int code, uint8_t current)
 {
-    uint8_t systems = current & SimSystem::Galileo;
+    uint8_t systems = current & (SimSystem::Galileo | SimSystem::Beidou);
     switch (code % 10) {
     case 1:
         systems |= SimSystem::Gps;
@@ -270,7 +271,7 @@ void ReceiverSimulator::HandleBinr2Command(const ReceivedCommand &command)
             return;
         const uint32_t parameter = LoadLe<uint32_t>(body + 1);
         if (parameter == 1)
-            scenario_.SetSystems(SystemsOfMask(body[5]));
+            scenario_.SetSystems(SystemsOfMask(body[5]) | (scenario_.Systems() & SimSystem::Beidou));
         else if (parameter == 2 && body[6] <= 90)
             scenario_.SetElevationMask(body[6]);
         return;

@@ -47,7 +47,7 @@ void ReceiverSimulator::RunEpoch()
     switch (protocol_) {
     case SimProtocol::Nmea: {
         NmeaText text;
-        AppendNmeaEpoch(text, epoch_, options_.nmeaGns);
+        AppendNmeaEpoch(text, epoch_, options_);
         const char *p = text.data();
         const char *end = p + text.size();
         while (p < end) {

@@ -2,9 +2,12 @@
 
 #include "dilution.h"
 
+#include <algorithm>
+
 Scenario::Scenario(const SimulatorOptions &options)
     : sky_(options.seed), trajectory_(options), noise_(options.seed ^ 0x5EED5EEDu),
-      geoidSeparationM_(options.geoidSeparationM)
+      signalNoise_(options.seed ^ 0x516A15u), geoidSeparationM_(options.geoidSeparationM),
+      systems_(SimSystem::All | (options.nmea411 ? SimSystem::Beidou : 0))
 {
 }
 
@@ -26,10 +29,14 @@ void Scenario::Compute(double t, int64_t unixMs, SimEpoch &epoch)
     epoch.unixMs = unixMs;
     epoch.systems = systems_;
     epoch.geoidSeparationM = geoidSeparationM_;
-    epoch.satelliteCount = sky_.InView(t, systems_, noise_, epoch.satellites);
+    epoch.satelliteCount = sky_.InView(t, systems_ & ~SimSystem::Beidou, noise_, epoch.satellites);
+    epoch.beidouCount = sky_.InView(t, systems_ & SimSystem::Beidou, signalNoise_, epoch.satellites + epoch.satelliteCount);
 
-    for (int i = 0; i < epoch.satelliteCount; ++i) {
+    std::normal_distribution<double> jitter(0.0, 0.8);
+    for (int i = 0; i < epoch.satelliteCount + epoch.beidouCount; ++i) {
         SkySatellite &s = epoch.satellites[i];
+        if (s.system != SimSystem::Sbas)
+            s.secondSnr = std::clamp(s.snr - 2.5 + jitter(signalNoise_), 0.0, 60.0);
         if (s.system == SimSystem::Sbas || s.elevation < elevationMask_)
             continue;
         s.used = !searching && s.snr >= UsableSnr;
@@ -49,6 +56,8 @@ void Scenario::Compute(double t, int64_t unixMs, SimEpoch &epoch)
             mark(epoch.glonassUsedMask, epoch.glonassRejectedMask, epoch.glonassUsedCount);
         else if (s.system == SimSystem::Galileo)
             mark(epoch.galileoUsedMask, epoch.galileoRejectedMask, epoch.galileoUsedCount);
+        else if (s.system == SimSystem::Beidou)
+            epoch.beidouUsedCount += s.used;
     }
 
     const Dilutions d = ComputeDilutions(epoch.satellites, epoch.satelliteCount);

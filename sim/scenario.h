@@ -32,8 +32,11 @@ private:
     SkyModel sky_;
     Trajectory trajectory_;
     std::mt19937 noise_;
+    // The second signals and the BeiDou satellites draw on their own, so
+    // that the solution's noise is the same with them and without.
+    std::mt19937 signalNoise_;
     double geoidSeparationM_;
-    uint8_t systems_ = SimSystem::All;
+    uint8_t systems_;
     int elevationMask_ = 5;
     double lastT_ = 0;
     double reacquiredAt_ = -1; // t from which satellites may be used again

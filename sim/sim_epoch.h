@@ -22,13 +22,18 @@ struct SimEpoch {
 
     uint8_t systems = 0; // SimSystem bits of the enabled systems
 
+    // The satellites of GPS, GLONASS, SBAS and Galileo, which every protocol
+    // lists and the solution is made of (so that the demos of the three
+    // protocols trace one track); beidouCount BeiDou satellites follow them,
+    // for NMEA 4.11 only.
     int satelliteCount = 0;
+    int beidouCount = 0;
     SkySatellite satellites[SkyModel::Capacity];
 
-    int gpsUsedCount = 0, glonassUsedCount = 0, galileoUsedCount = 0;
+    int gpsUsedCount = 0, glonassUsedCount = 0, galileoUsedCount = 0, beidouUsedCount = 0;
     uint32_t gpsUsedMask = 0, gpsRejectedMask = 0;
     uint32_t glonassUsedMask = 0, glonassRejectedMask = 0;
     uint64_t galileoUsedMask = 0, galileoRejectedMask = 0;
 
-    int UsedCount() const { return gpsUsedCount + glonassUsedCount + galileoUsedCount; }
+    int UsedCount() const { return gpsUsedCount + glonassUsedCount + galileoUsedCount + beidouUsedCount; }
 };

@@ -24,11 +24,13 @@ const char *FaultName(SimFault fault);
 bool ParseFault(const char *text, SimFault &fault);
 
 // Satellite systems as the BINR lists number them; also used as a bit set.
+// BeiDou, which no binary list carries, is tracked only for NMEA 4.11.
 namespace SimSystem {
 constexpr uint8_t Gps = 1;
 constexpr uint8_t Glonass = 2;
 constexpr uint8_t Sbas = 4;
 constexpr uint8_t Galileo = 8;
+constexpr uint8_t Beidou = 16;
 constexpr uint8_t All = Gps | Glonass | Sbas | Galileo;
 } // namespace SimSystem
 
@@ -38,6 +40,12 @@ struct SimulatorOptions {
     double epochRateHz = 1.0; // 0.1 to 100 solutions a second
     uint32_t seed = 1;
     bool nmeaGns = false; // GNS sentences besides GGA (the program then takes its position from GNS)
+    // NMEA 4.11, as a modern receiver sends it: BeiDou satellites besides
+    // the others, and a second signal for each satellite but SBAS (L5, G2,
+    // E5a, B2a), a GSV cycle per talker and signal naming the signal, one
+    // GNGSA per system naming the system, NMEA 4.11 satellite numbers. The
+    // binary protocols stay as they are.
+    bool nmea411 = false;
 
     // The point the trajectory circles, with its radius and period (radius 0: standing still).
     double latitudeDeg = 51.47788;

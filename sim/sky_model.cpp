@@ -32,6 +32,9 @@ SkyModel::SkyModel(uint32_t seed)
         t.swellRate = 2 * std::numbers::pi / Uniform(random, 60, 120);
         t.swellPhase = Uniform(random, 0, 2 * std::numbers::pi);
     }
+    // After the others, so that their tracks stay those of a receiver
+    // without BeiDou.
+    AddTracks(random, SimSystem::Beidou, 9, 46);
 }
 
 void SkyModel::AddTracks(std::mt19937 &random, uint8_t system, int count, int highestNumber)

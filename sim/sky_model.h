@@ -12,18 +12,20 @@ struct SkySatellite {
     double elevation = 0;  // degrees above the horizon
     double azimuth = 0;    // degrees from north, 0 to 360
     double snr = 0;        // dB-Hz
+    double secondSnr = 0;  // dB-Hz of its second signal (none for SBAS)
     bool used = false;     // in the solution
     bool rejected = false; // tracked above the mask but left out of the solution
 };
 
 class SkyModel {
 public:
-    static constexpr int Capacity = 32;
+    static constexpr int Capacity = 40;
 
     explicit SkyModel(uint32_t seed);
 
     // The satellites of the enabled systems above the horizon t seconds after
-    // the start; writes at most Capacity and returns their count.
+    // the start; returns their count. Calls for systems that no other call
+    // asks for write at most Capacity satellites together.
     int InView(double t, uint8_t systems, std::mt19937 &noise, SkySatellite *out) const;
 
 private:

@@ -30,6 +30,8 @@ void Usage(FILE *out)
                  "  --fault-every N  damage only every N-th message (default 1)\n"
                  "  --seed N         satellites and noise (default 1)\n"
                  "  --gns            NMEA: also send GNS sentences\n"
+                 "  --nmea411        NMEA 4.11: BeiDou besides GPS, GLONASS, Galileo and SBAS,\n"
+                 "                   two signals a satellite, GSV cycles naming their signals\n"
                  "  --lat DEG --lon DEG --height M\n"
                  "                   the point the receiver circles (height above the geoid)\n"
                  "  --radius M       radius of the circle, 0 to stand still (default 10)\n"
@@ -118,6 +120,8 @@ int main(int argc, char **argv)
             options.seed = uint32_t(number);
         } else if (!std::strcmp(arg, "--gns")) {
             options.nmeaGns = true;
+        } else if (!std::strcmp(arg, "--nmea411")) {
+            options.nmea411 = true;
         } else if (!std::strcmp(arg, "--lat")) {
             needsValue(value && ParseNumber(value, number) && number > -89 && number < 89);
             options.latitudeDeg = number;

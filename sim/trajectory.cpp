@@ -44,7 +44,10 @@ Trajectory::Fix Trajectory::At(double t, double dt, double hdop, double vdop, st
     const double normalRadius = WgsA / std::sqrt(w2);
     const double meridianRadius = WgsA * (1 - WgsE2) / (w2 * std::sqrt(w2));
     fix.latitudeDeg = latitudeDeg_ + north / meridianRadius / Degree;
-    fix.longitudeDeg = longitudeDeg_ + east / (normalRadius * std::cos(latitudeDeg_ * Degree)) / Degree;
+    // Across the antimeridian the longitude is that of the other side, as a
+    // receiver gives it: -180 to 180.
+    fix.longitudeDeg =
+        std::remainder(longitudeDeg_ + east / (normalRadius * std::cos(latitudeDeg_ * Degree)) / Degree, 360.0);
     fix.heightM = heightM_ + up;
 
     fix.velocityEast = radiusM_ * w * std::cos(w * t) + VelocityNoise * unit(noise);

@@ -90,7 +90,7 @@ QString IntText(int value) { return QString::number(value); }
 } // namespace
 
 TPositionForm::TPositionForm(const Recorder &recorder, const SolutionFilters &filters)
-    : ToolForm(QSize(421, 60)), recorder_(recorder), filters_(filters)
+    : ToolForm(QSize(421, 72)), recorder_(recorder), filters_(filters)
 {
     StaticText1 = MakeTitleStrip("POSITION", QRect(2, 2, 416, 17));
 
@@ -101,7 +101,8 @@ TPositionForm::TPositionForm(const Recorder &recorder, const SolutionFilters &fi
     const Caption captions[] = {
         {"B:", 4, 20},        {"L:", 4, 32},        {"H:", 4, 44},       {"rms2D:", 108, 20}, {"HDOP:", 108, 32},
         {"VDOP:", 108, 44},   {"Speed:", 184, 20},  {"Course:", 184, 32}, {"GPS:", 292, 20},   {"GLN:", 292, 32},
-        {"GLL:", 292, 44},    {"UTC:", 340, 20},    {"Date:", 340, 32},   {"Status:", 340, 44},
+        {"GLL:", 292, 44},    {"BDS:", 292, 56},    {"UTC:", 340, 20},    {"Date:", 340, 32},
+        {"Status:", 340, 44},
     };
     for (const Caption &c : captions)
         MakeLabel(this, c.text, c.x, c.y, 0, false);
@@ -118,6 +119,7 @@ TPositionForm::TPositionForm(const Recorder &recorder, const SolutionFilters &fi
     GPSLabel = MakeLabel(this, "0", 324, 20, 8, true, right);
     GLNLabel = MakeLabel(this, "0", 324, 32, 8, true, right);
     GLLLabel = MakeLabel(this, "0", 324, 44, 8, true, right);
+    BDSLabel = MakeLabel(this, "0", 324, 56, 8, true, right);
     UTCLabel = MakeLabel(this, "00:00:00", 365, 20, 51, true, right);
     DateLabel = MakeLabel(this, "00.00.00", 365, 32, 51, true, right);
     StatusLabel = MakeLabel(this, "OLD", 390, 44, 26, true, right);
@@ -134,6 +136,7 @@ TPositionForm::TPositionForm(const Recorder &recorder, const SolutionFilters &fi
     GPSLabel->setObjectName("GPSLabel");
     GLNLabel->setObjectName("GLNLabel");
     GLLLabel->setObjectName("GLLLabel");
+    BDSLabel->setObjectName("BDSLabel");
     UTCLabel->setObjectName("UTCLabel");
     DateLabel->setObjectName("DateLabel");
     StatusLabel->setObjectName("StatusLabel");
@@ -232,6 +235,8 @@ void TPositionForm::Compose()
     GLNLabel->SetText(IntText(s.usedGlonass));
     if (s.usedGalileoGiven)
         GLLLabel->SetText(IntText(s.usedGalileo));
+    if (s.usedBeidouGiven)
+        BDSLabel->SetText(IntText(s.usedBeidou));
     UTCLabel->SetText(Latin1(s.time.timeText.c_str()));
     DateLabel->SetText(Latin1(s.time.dateText.c_str()));
     ShowStatus(s);

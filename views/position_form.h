@@ -1,6 +1,7 @@
 #pragma once
-// Position, height, accuracy, dilutions, speed, course, satellite counts,
-// time, date and solution status of the newest solution.
+// Position, height, accuracy, dilutions, speed, course, satellite counts
+// (GPS, GLONASS, Galileo, BeiDou), time, date and solution status of the
+// newest solution.
 
 #include "fitted_label.h"
 #include "tool_form.h"
@@ -27,7 +28,7 @@ public:
     FittedLabel *LatLabel, *LonLabel, *AltLabel;
     FittedLabel *rms2DLabel, *HDOPLabel, *VDOPLabel;
     FittedLabel *SpeedLabel, *CourseLabel;
-    FittedLabel *GPSLabel, *GLNLabel, *GLLLabel;
+    FittedLabel *GPSLabel, *GLNLabel, *GLLLabel, *BDSLabel;
     FittedLabel *UTCLabel, *DateLabel, *StatusLabel;
 
     // Alerts sounded (tone and beep) since creation: what the speaker did,

@@ -72,7 +72,7 @@ private:
 
 } // namespace
 
-TSatellitesForm::TSatellitesForm(const Decoders &decoders) : ToolForm(QSize(421, 71)), decoders_(decoders)
+TSatellitesForm::TSatellitesForm(const Decoders &decoders) : ToolForm(QSize(421, 83)), decoders_(decoders)
 {
     // Shown with one ampersand: the design's "&&" is the escape for "&".
     StaticText1 = MakeTitleStrip("PVT STATUS & USED SATELLITES", QRect(2, 2, 416, 17));
@@ -81,6 +81,7 @@ TSatellitesForm::TSatellitesForm(const Decoders &decoders) : ToolForm(QSize(421,
     MakeLabel(this, "GPSCaption", "GPS:", 8, 32, false);
     MakeLabel(this, "GLNCaption", "GLN:", 8, 44, false);
     MakeLabel(this, "GLLCaption", "GLL:", 8, 56, false);
+    MakeLabel(this, "BDSCaption", "BDS:", 8, 68, false);
 
     struct Word {
         FittedLabel **label;
@@ -109,13 +110,16 @@ TSatellitesForm::TSatellitesForm(const Decoders &decoders) : ToolForm(QSize(421,
     GPSnumLabel = MakeLabel(this, "GPSnumLabel", "", 40, 32, true);
     GLNnumLabel = MakeLabel(this, "GLNnumLabel", "", 40, 44, true);
     GLLnumLabel = MakeLabel(this, "GLLnumLabel", "", 40, 56, true);
+    // The binary protocols give no BeiDou satellites: no rejected ones either.
+    BDSnumLabel = MakeLabel(this, "BDSnumLabel", "", 40, 68, true);
 }
 
 void TSatellitesForm::ClearStatus()
 {
     pending_ = Pending::Nothing;
     ShowStatusWords(0, 0);
-    for (FittedLabel *row : {GPSnumLabel, BadGPSnumLabel, GLNnumLabel, BadGLNnumLabel, GLLnumLabel, BadGLLnumLabel})
+    for (FittedLabel *row :
+         {GPSnumLabel, BadGPSnumLabel, GLNnumLabel, BadGLNnumLabel, GLLnumLabel, BadGLLnumLabel, BDSnumLabel})
         row->SetText(QString());
     MarkDirty();
 }
@@ -211,6 +215,7 @@ void TSatellitesForm::ComposeBinr()
     GPSnumLabel->SetText(gps.Text());
     GLNnumLabel->SetText(glonass.Text());
     GLLnumLabel->SetText(QString());
+    BDSnumLabel->SetText(QString());
     BadGPSnumLabel->SetText(badGps.Text());
     BadGLNnumLabel->SetText(badGlonass.Text());
     BadGLLnumLabel->SetText(QString());
@@ -244,6 +249,7 @@ void TSatellitesForm::ComposeBinr2()
     GPSnumLabel->SetText(gps.Text());
     GLNnumLabel->SetText(glonass.Text());
     GLLnumLabel->SetText(gll.Text());
+    BDSnumLabel->SetText(QString());
     BadGPSnumLabel->SetText(badGps.Text());
     BadGLNnumLabel->SetText(badGlonass.Text());
     BadGLLnumLabel->SetText(badGll.Text());
@@ -252,7 +258,7 @@ void TSatellitesForm::ComposeBinr2()
 
 void TSatellitesForm::ComposeNmea()
 {
-    SatelliteText gps, glonass, gll;
+    SatelliteText gps, glonass, gll, beidou;
     for (const UsedSatellite &s : nmeaUsed_) {
         if (s.system == SystemGps)
             gps.Append(s.number);
@@ -260,9 +266,12 @@ void TSatellitesForm::ComposeNmea()
             glonass.Append(s.number);
         else if (s.system == SystemGll)
             gll.Append(s.number);
+        else if (s.system == SystemBeidou)
+            beidou.Append(s.number);
     }
     GPSnumLabel->SetText(gps.Text());
     GLNnumLabel->SetText(glonass.Text());
     GLLnumLabel->SetText(gll.Text());
+    BDSnumLabel->SetText(beidou.Text());
     PlaceBadLabels(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Solution status words and the used and rejected satellites of each system.
+// Solution status words and the used and rejected satellites of each
+// system: GPS, GLONASS, Galileo (GLL) and BeiDou (BDS).
 
 #include "fitted_label.h"
 #include "tool_form.h"
@@ -13,7 +14,7 @@ class TSatellitesForm : public ToolForm {
 public:
     explicit TSatellitesForm(const Decoders &decoders);
 
-    // Greys the status words and empties the six satellite rows.
+    // Greys the status words and empties the satellite rows.
     void ClearStatus();
     // The binary solutions' status and satellites, taken from the records
     // now and shown at the next repaint.
@@ -30,6 +31,7 @@ public:
     FittedLabel *GPSnumLabel, *BadGPSnumLabel;
     FittedLabel *GLNnumLabel, *BadGLNnumLabel;
     FittedLabel *GLLnumLabel, *BadGLLnumLabel;
+    FittedLabel *BDSnumLabel;
 
 protected:
     // Writes the rows of the newest update: many may come between two repaints.

@@ -1,6 +1,7 @@
 #pragma once
-// Signal-to-noise bars of the satellites in view, coloured by system, drawn
-// from the visual window's satellite table.
+// Signal-to-noise bars of the satellites in view, coloured by system: each
+// satellite a group of bars side by side, one per signal (L1 and L5, E1 and
+// E5a, ...), its mark under them; a row under the marks names the signals.
 
 #include "offscreen_bitmap.h"
 #include "tool_form.h"
@@ -16,12 +17,10 @@ public:
     void FormShow();
     // Clears the picture to the empty scale and shows it.
     void DrawGrid();
-    // One bar with its ratio and satellite label, on the picture only.
-    void DrawBar(int index, int snr, int system, int number);
-    // The scale and one bar per non-empty table entry.
+    // The scale and the bars of every satellite of the receiver's sky.
     void DrawBars();
-    // DrawBars at the next repaint: the satellite table may change several
-    // times within one chunk of data.
+    // DrawBars at the next repaint: the sky may change several times within
+    // one chunk of data.
     void RequestBars();
 
     QLabel *SNRImage;

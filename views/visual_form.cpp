@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 using namespace visual;
 
@@ -61,7 +62,7 @@ void Colour(QWidget *widget, const QColor &background, const QColor &text)
 } // namespace
 
 TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const AccuracyTracker &accuracy)
-    : ToolForm(QSize(415, 323)), recorder_(recorder), state_(state), accuracy_(accuracy)
+    : ToolForm(QSize(415, 361)), recorder_(recorder), state_(state), accuracy_(accuracy)
 {
     MakeTitleStrip("VISUAL", QRect(4, 2, 407, 17));
     Image = new QLabel(this);
@@ -76,14 +77,28 @@ TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const A
     SatCaption->adjustSize();
     SatCheckBox = MakeCheckBox(this, "VIEW---", QRect(352, 260, 58, 17));
     SatSystemPanel = new QWidget(this);
-    SatSystemPanel->setGeometry(304, 279, 107, 40);
-    GPSCheckBox = MakeCheckBox(SatSystemPanel, "GPS", QRect(2, 2, 51, 17));
-    GLNCheckBox = MakeCheckBox(SatSystemPanel, "GLN", QRect(54, 2, 51, 17));
-    SBASCheckBox = MakeCheckBox(SatSystemPanel, "SBAS", QRect(2, 21, 51, 17));
-    GLLCheckBox = MakeCheckBox(SatSystemPanel, "GLL", QRect(54, 21, 51, 17));
-    for (QCheckBox *box : {GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox})
+    SatSystemPanel->setGeometry(304, 279, 107, 78);
+    // One box per system, two a row: the design's four, then BeiDou, QZSS
+    // and NavIC. The hint names the system and the letter that marks its
+    // satellites.
+    struct SystemBox {
+        QCheckBox **box;
+        const char *caption, *hint;
+    };
+    const SystemBox boxes[] = {
+        {&GPSCheckBox, "GPS", "GPS (G)"},         {&GLNCheckBox, "GLN", "GLONASS (R)"},
+        {&SBASCheckBox, "SBAS", "SBAS (S)"},      {&GLLCheckBox, "GLL", "Galileo (E)"},
+        {&BDSCheckBox, "BDS", "BeiDou (C)"},      {&QZSSCheckBox, "QZS", "QZSS (J)"},
+        {&NavICCheckBox, "NIC", "NavIC (I)"},
+    };
+    for (int i = 0; i < int(std::size(boxes)); ++i) {
+        QCheckBox *box = MakeCheckBox(SatSystemPanel, boxes[i].caption, QRect(2 + 52 * (i % 2), 2 + 19 * (i / 2), 51, 17));
+        box->setToolTip(boxes[i].hint);
         box->setChecked(true);
-    for (QCheckBox *box : {SatCheckBox, GPSCheckBox, GLNCheckBox, SBASCheckBox, GLLCheckBox, COGCheckBox, SOGCheckBox})
+        connect(box, &QCheckBox::clicked, this, [this, box] { SatCheckBoxClick(box); });
+        *boxes[i].box = box;
+    }
+    for (QCheckBox *box : {SatCheckBox, COGCheckBox, SOGCheckBox})
         connect(box, &QCheckBox::clicked, this, [this, box] { SatCheckBoxClick(box); });
     SatSystemPanel->setEnabled(false);
     ColourSystemBoxes(false);
@@ -283,6 +298,9 @@ void TVisualForm::ColourSystemBoxes(bool bright)
     colour(GLNCheckBox, GlonassColours);
     colour(SBASCheckBox, SbasColours);
     colour(GLLCheckBox, GllColours);
+    colour(BDSCheckBox, BeidouColours);
+    colour(QZSSCheckBox, QzssColours);
+    colour(NavICCheckBox, NavicColours);
 }
 
 void TVisualForm::SatCheckBoxClick(QObject *)

@@ -135,6 +135,7 @@ public:
     QCheckBox *SatCheckBox;
     QWidget *SatSystemPanel;
     QCheckBox *GPSCheckBox, *GLNCheckBox, *SBASCheckBox, *GLLCheckBox;
+    QCheckBox *BDSCheckBox, *QZSSCheckBox, *NavICCheckBox;
     QMenu *ImagePopupMenu;
     ReferencePoint Reference;
     HistoryPoint Current; // the newest plotted solution

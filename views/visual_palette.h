@@ -39,6 +39,9 @@ inline const SystemColours GpsColours{{0, 0, 255}, {0, 0, 127}};
 inline const SystemColours GlonassColours{{255, 0, 0}, {127, 0, 0}};
 inline const SystemColours SbasColours{{0, 127, 0}, {0, 63, 0}};
 inline const SystemColours GllColours{{255, 127, 0}, {127, 63, 0}};
+inline const SystemColours BeidouColours{{150, 0, 200}, {75, 0, 100}};
+inline const SystemColours QzssColours{{0, 150, 150}, {0, 75, 75}};
+inline const SystemColours NavicColours{{200, 0, 110}, {100, 0, 55}};
 
 inline QString Latin1(const char *text) { return QString::fromLatin1(text); }
 

@@ -3,6 +3,7 @@
 
 #include "visual_form.h"
 #include "visual_palette.h"
+#include "satellite_mark.h"
 
 #include <cmath>
 
@@ -58,6 +59,18 @@ void TVisualForm::DrawSatellite(const SatelliteEntry &satellite)
         colours = &GllColours;
         shown = GLLCheckBox;
         break;
+    case SystemBeidou:
+        colours = &BeidouColours;
+        shown = BDSCheckBox;
+        break;
+    case SystemQzss:
+        colours = &QzssColours;
+        shown = QZSSCheckBox;
+        break;
+    case SystemNavic:
+        colours = &NavicColours;
+        shown = NavICCheckBox;
+        break;
     default:
         return;
     }
@@ -80,15 +93,6 @@ void TVisualForm::DrawSatellite(const SatelliteEntry &satellite)
     s.Ellipse(x - 12, y - 12, x + 12, y + 12);
 
     s.SetFontColor(weak ? Grey : QColor(Qt::white));
-    const QString number = QString::number(satellite.number);
-    if (satellite.system == SystemGll && satellite.number == 51)
-        s.TextOut(x - 7, y - 7, "GA");
-    else if (satellite.system == SystemGll && satellite.number == 52)
-        s.TextOut(x - 7, y - 7, "GB");
-    else if (satellite.system == SystemSbas)
-        s.TextOut(x - 9, y - 7, number);
-    else if (satellite.system == SystemQ)
-        s.TextOut(x - 9, y - 7, "Q" + number);
-    else
-        s.TextOut(x - 6, y - 7, number);
+    const QString mark = SatelliteMark(satellite.system, satellite.number);
+    s.TextOut(x - s.TextExtent(mark).width() / 2, y - 7, mark);
 }

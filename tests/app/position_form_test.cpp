@@ -118,7 +118,7 @@ protected:
 
 TEST_F(PositionForm, StartsWithTheDesignTexts)
 {
-    EXPECT_EQ(position->size(), QSize(421, 60));
+    EXPECT_EQ(position->size(), QSize(421, 72));
     EXPECT_EQ(position->StaticText1->text(), "POSITION");
     EXPECT_EQ(position->StaticText1->geometry(), QRect(2, 2, 416, 17));
     EXPECT_EQ(Text(position->LatLabel), "00\xB0" "00.00000N");
@@ -132,6 +132,7 @@ TEST_F(PositionForm, StartsWithTheDesignTexts)
     EXPECT_EQ(Text(position->GPSLabel), "0");
     EXPECT_EQ(Text(position->GLNLabel), "0");
     EXPECT_EQ(Text(position->GLLLabel), "0");
+    EXPECT_EQ(Text(position->BDSLabel), "0");
     EXPECT_EQ(Text(position->UTCLabel), "00:00:00");
     EXPECT_EQ(Text(position->DateLabel), "00.00.00");
     EXPECT_EQ(Text(position->StatusLabel), "OLD");
@@ -150,8 +151,8 @@ TEST_F(PositionForm, StartTextsFitTheirDesignedWidths)
     } values[] = {
         {position->LatLabel, 82},   {position->LonLabel, 88},   {position->AltLabel, 54},
         {position->rms2DLabel, 19}, {position->SpeedLabel, 66}, {position->CourseLabel, 42},
-        {position->GPSLabel, 8},    {position->UTCLabel, 51},   {position->DateLabel, 51},
-        {position->StatusLabel, 26},
+        {position->GPSLabel, 8},    {position->BDSLabel, 8},    {position->UTCLabel, 51},
+        {position->DateLabel, 51},  {position->StatusLabel, 26},
     };
     for (const auto &v : values)
         EXPECT_LE(v.label->width(), v.width) << v.label->objectName().toStdString();
@@ -178,7 +179,7 @@ TEST_F(PositionForm, CaptionsAtTheirPlaces)
     const Caption captions[] = {
         {"B:", 4, 20},      {"L:", 4, 32},       {"H:", 4, 44},        {"rms2D:", 108, 20}, {"HDOP:", 108, 32},
         {"VDOP:", 108, 44}, {"Speed:", 184, 20}, {"Course:", 184, 32}, {"GPS:", 292, 20},   {"GLN:", 292, 32},
-        {"GLL:", 292, 44},  {"UTC:", 340, 20},   {"Date:", 340, 32},   {"Status:", 340, 44},
+        {"GLL:", 292, 44},  {"BDS:", 292, 56},   {"UTC:", 340, 20},    {"Date:", 340, 32},  {"Status:", 340, 44},
     };
     const auto labels = position->findChildren<QLabel *>();
     for (const Caption &c : captions) {
@@ -204,8 +205,8 @@ TEST_F(PositionForm, LeftLabelsKeepTheirLeftEdgeAndRightLabelsTheirRightEdge)
         } rights[] = {
             {position->rms2DLabel, 176, 20}, {position->HDOPLabel, 176, 32},  {position->VDOPLabel, 176, 44},
             {position->SpeedLabel, 288, 20}, {position->CourseLabel, 264, 32}, {position->GPSLabel, 332, 20},
-            {position->GLNLabel, 332, 32},   {position->GLLLabel, 332, 44},    {position->UTCLabel, 416, 20},
-            {position->DateLabel, 416, 32},  {position->StatusLabel, 416, 44},
+            {position->GLNLabel, 332, 32},   {position->GLLLabel, 332, 44},    {position->BDSLabel, 332, 56},
+            {position->UTCLabel, 416, 20},   {position->DateLabel, 416, 32},   {position->StatusLabel, 416, 44},
         };
         for (const auto &r : rights) {
             EXPECT_EQ(RightEdge(r.label), r.right) << r.label->objectName().toStdString();
@@ -409,6 +410,7 @@ TEST_F(PositionForm, Binr2PositionHeightCountsAndTime)
     EXPECT_EQ(Text(position->GPSLabel), "200");
     EXPECT_EQ(Text(position->GLNLabel), "6");
     EXPECT_EQ(Text(position->GLLLabel), "4");
+    EXPECT_EQ(Text(position->BDSLabel), "0"); // BINR2 gives no BeiDou count
     EXPECT_EQ(Text(position->UTCLabel), "23:59:59");
     EXPECT_EQ(Text(position->DateLabel), DateText(86399, 2345).view());
     EXPECT_EQ(Text(position->StatusLabel), "3D");
@@ -682,19 +684,24 @@ TEST_F(PositionForm, NmeaSatelliteCountsComeFromTheGsaSentences)
     EXPECT_EQ(Text(position->GPSLabel), "0");
     EXPECT_EQ(Text(position->GLNLabel), "0");
 
-    // Two GSA sentences of one epoch.
+    // The GSA sentences of one epoch, BeiDou's by its talker and by its
+    // system identifier.
     Nmea("$GPGSA,A,3,05,12,17,,,,,,,,,,1.8,1.0,1.5");
     Nmea("$GLGSA,A,3,70,65,,,,,,,,,,,1.8,1.0,1.5");
+    Nmea("$BDGSA,A,3,08,13,,,,,,,,,,,1.8,1.0,1.5");
+    Nmea("$GNGSA,A,3,21,,,,,,,,,,,,1.8,1.0,1.5,4");
     ShowNmea();
     EXPECT_EQ(Text(position->GPSLabel), "3");
     EXPECT_EQ(Text(position->GLNLabel), "2");
-    EXPECT_EQ(Text(position->GLLLabel), "0"); // NMEA leaves it
+    EXPECT_EQ(Text(position->GLLLabel), "0");
+    EXPECT_EQ(Text(position->BDSLabel), "3");
 
     // A new stream knows no satellites.
     state.Reset();
     ShowNmea();
     EXPECT_EQ(Text(position->GPSLabel), "0");
     EXPECT_EQ(Text(position->GLNLabel), "0");
+    EXPECT_EQ(Text(position->BDSLabel), "0");
 }
 
 TEST_F(PositionForm, NmeaUpdateWithoutAnySentence)

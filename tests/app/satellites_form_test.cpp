@@ -68,8 +68,8 @@ protected:
 
     std::vector<QLabel *> Rows() const
     {
-        return {form->GPSnumLabel, form->BadGPSnumLabel, form->GLNnumLabel,
-                form->BadGLNnumLabel, form->GLLnumLabel, form->BadGLLnumLabel};
+        return {form->GPSnumLabel,    form->BadGPSnumLabel, form->GLNnumLabel, form->BadGLNnumLabel,
+                form->GLLnumLabel,    form->BadGLLnumLabel, form->BDSnumLabel};
     }
 
     // A solution status and the position that closes its epoch.
@@ -122,7 +122,7 @@ protected:
 
 TEST_F(SatellitesForm, Layout)
 {
-    EXPECT_EQ(form->size(), QSize(421, 71));
+    EXPECT_EQ(form->size(), QSize(421, 83));
     EXPECT_EQ(form->StaticText1->text(), "PVT STATUS & USED SATELLITES");
     EXPECT_EQ(form->StaticText1->geometry(), QRect(2, 2, 416, 17));
     const struct {
@@ -152,6 +152,7 @@ TEST_F(SatellitesForm, Layout)
         {form->GPSnumLabel, {40, 32}, black}, {form->BadGPSnumLabel, {48, 32}, red},
         {form->GLNnumLabel, {40, 44}, black}, {form->BadGLNnumLabel, {48, 44}, red},
         {form->GLLnumLabel, {40, 56}, black}, {form->BadGLLnumLabel, {52, 56}, red},
+        {form->BDSnumLabel, {40, 68}, black},
     };
     for (const auto &r : rows) {
         EXPECT_EQ(Text(r.label), "");
@@ -159,7 +160,7 @@ TEST_F(SatellitesForm, Layout)
         EXPECT_EQ(Ink(r.label), r.ink);
         EXPECT_TRUE(r.label->font().bold());
     }
-    for (const char *caption : {"Status:", "GPS:", "GLN:", "GLL:"}) {
+    for (const char *caption : {"Status:", "GPS:", "GLN:", "GLL:", "BDS:"}) {
         const QLabel *found = nullptr;
         for (const QLabel *label : form->findChildren<QLabel *>())
             if (label->text() == caption)
@@ -543,7 +544,7 @@ TEST_F(SatellitesForm, NmeaLeavesStatusWordsAndRedRows)
 }
 
 // NMEA 4.10 and later: one GSA per system, named by its last field.
-TEST_F(SatellitesForm, NmeaGalileoFillsTheGllRow)
+TEST_F(SatellitesForm, NmeaGalileoAndBeidouFillTheirRows)
 {
     Nmea("$GNGSA,A,3,13,16,,,,,,,,,,,1.05,0.64,0.83,1");
     Nmea("$GNGSA,A,3,82,66,,,,,,,,,,,1.05,0.64,0.83,2");
@@ -554,7 +555,13 @@ TEST_F(SatellitesForm, NmeaGalileoFillsTheGllRow)
     EXPECT_EQ(Text(form->GPSnumLabel), "13 16 ");
     EXPECT_EQ(Text(form->GLNnumLabel), "02 18 ");
     EXPECT_EQ(Text(form->GLLnumLabel), "07 12 33 ");
+    EXPECT_EQ(Text(form->BDSnumLabel), "12 13 22 ");
     ExpectRedPlaced(true);
+    // The binary protocols have no BeiDou row.
+    BinrSolutionStatus status;
+    status.SetGpsUsedMask(0x1);
+    Binr(status);
+    EXPECT_EQ(Text(form->BDSnumLabel), "");
 }
 
 TEST_F(SatellitesForm, NmeaRowOfMoreThanThirtyThreeSatellites)

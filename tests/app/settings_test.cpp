@@ -48,11 +48,11 @@ TEST_F(SettingsTest, WindowsFileLoadsWithItsCorrections)
         QPoint at;
     } expected[] = {
         {w.PositionForm, {100, 50 + 132}},
-        {w.StatisticForm, {100, 50 + 132 + 60}},
-        {w.SatellitesForm, {100, 50 + 132 + 60 + 84}},
+        {w.StatisticForm, {100, 50 + 132 + 72}},
+        {w.SatellitesForm, {100, 50 + 132 + 72 + 84}},
         {w.VisualForm, {100 + 421, 50}},
-        {w.ProfileForm, {100, 50 + 132 + 60 + 84 + 71}},
-        {w.SNRForm, {100, 50 + 132 + 60 + 84 + 71 + 94}},
+        {w.ProfileForm, {100, 50 + 132 + 72 + 84 + 83}},
+        {w.SNRForm, {100, 50 + 132 + 72 + 84 + 83 + 94}},
     };
     for (const auto &e : expected) {
         EXPECT_TRUE(e.window->isVisible()) << e.window->metaObject()->className();

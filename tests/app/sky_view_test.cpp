@@ -13,7 +13,7 @@ namespace {
 const QColor black(0, 0, 0), white(255, 255, 255), grey(128, 128, 128), olive(128, 128, 0),
     fuchsia(255, 0, 255);
 const QColor gpsBlue(0, 0, 255), gpsDim(0, 0, 127), glonassRed(255, 0, 0), sbasGreen(0, 127, 0),
-    gllOrange(255, 127, 0);
+    gllOrange(255, 127, 0), beidouViolet(150, 0, 200), qzssTeal(0, 150, 150), navicRed(200, 0, 110);
 
 // The image is 295 x 295 with its centre at (147, 147); a circle's box is
 // (x - 12, y - 12)-(x + 12, y + 12), so its middle lies half a pixel up and
@@ -158,10 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LabelCase {
     const char *name;
+    std::string gsv; // a GSV sentence, or empty for the BINR entry below
     uint8_t system, number;
     int snr;
     QString text;
-    int offset; // left of the centre
     QColor fill, ink;
 };
 
@@ -169,20 +169,25 @@ void PrintTo(const LabelCase &c, std::ostream *os) { *os << c.name; }
 
 class SkyLabel : public SkyView, public testing::WithParamInterface<LabelCase> {};
 
-// The text box lies inside the circle: its pixels are the text drawn alone.
+// Each system's satellites in its colour, marked with the system's letter
+// and the number, centred in the circle: the text box's pixels are the
+// text drawn alone.
 TEST_P(SkyLabel, IsWrittenInTheCircle)
 {
     const LabelCase &c = GetParam();
-    ReceiveBinr({{c.system, c.number, 90, 0, c.snr}});
+    if (c.gsv.empty())
+        ReceiveBinr({{c.system, c.number, 90, 0, c.snr}});
+    else
+        ReceiveGsv(c.gsv);
     ShowSky();
     OffscreenBitmap expected(295, 295);
     expected.Fill(c.fill);
     expected.SetBrushColor(c.fill);
     expected.SetFont(ToolkitFont());
     expected.SetFontColor(c.ink);
-    const QPoint at(147 - c.offset, 140);
-    expected.TextOut(at.x(), at.y(), c.text);
     const QSize box = expected.TextExtent(c.text);
+    const QPoint at(147 - box.width() / 2, 140);
+    expected.TextOut(at.x(), at.y(), c.text);
     bool inked = false;
     for (int y = at.y(); y < at.y() + box.height(); ++y)
         for (int x = at.x(); x < at.x() + box.width(); ++x) {
@@ -192,15 +197,22 @@ TEST_P(SkyLabel, IsWrittenInTheCircle)
     EXPECT_TRUE(inked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SkyLabel,
-                         testing::Values(LabelCase{"Gps", 1, 7, 45, "7", 6, gpsBlue, white},
-                                         LabelCase{"WeakIsGrey", 1, 17, 0, "17", 6, gpsDim, grey},
-                                         LabelCase{"Sbas", 4, 125, 45, "125", 9, sbasGreen, white},
-                                         LabelCase{"Q", 1, 40, 45, "Q8", 9, sbasGreen, white},
-                                         LabelCase{"GllA", 8, 51, 45, "GA", 7, gllOrange, white},
-                                         LabelCase{"GllB", 8, 52, 45, "GB", 7, gllOrange, white},
-                                         LabelCase{"GllOther", 8, 53, 45, "53", 6, gllOrange, white}),
-                         [](const testing::TestParamInfo<LabelCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SkyLabel,
+    testing::Values(LabelCase{"Gps", "", 1, 7, 45, "G7", gpsBlue, white},
+                    LabelCase{"WeakIsGrey", "", 1, 17, 0, "G17", gpsDim, grey},
+                    LabelCase{"Glonass", "", 2, 24, 45, "R24", glonassRed, white},
+                    LabelCase{"SbasByItsPrnLess100", "", 4, 125, 45, "S25", sbasGreen, white},
+                    LabelCase{"Q", "", 1, 40, 45, "Q8", sbasGreen, white},
+                    // Galileo 201 and 202 of the older GSV numbers: no
+                    // longer "GA" and "GB", which read as talkers.
+                    LabelCase{"Galileo51", "", 8, 51, 45, "E51", gllOrange, white},
+                    LabelCase{"Galileo", "", 8, 3, 45, "E3", gllOrange, white},
+                    LabelCase{"Beidou", "$GBGSV,1,1,01,21,90,000,45,1", 0, 0, 0, "C21", beidouViolet, white},
+                    LabelCase{"BeidouOfBd", "$BDGSV,1,1,01,05,90,000,45", 0, 0, 0, "C5", beidouViolet, white},
+                    LabelCase{"Qzss", "$GQGSV,1,1,01,02,90,000,45,1", 0, 0, 0, "J2", qzssTeal, white},
+                    LabelCase{"Navic", "$GIGSV,1,1,01,03,90,000,45,5", 0, 0, 0, "I3", navicRed, white}),
+    [](const testing::TestParamInfo<LabelCase> &info) { return info.param.name; });
 
 TEST_F(SkyView, UsedSatelliteHasAWhiteOutline)
 {
@@ -267,10 +279,21 @@ TEST_F(SkyView, SystemBoxesAreBrightOnlyWhileTheSkyIsShown)
     struct {
         QCheckBox *box;
         QColor bright, dim;
-    } const boxes[] = {{visual->GPSCheckBox, gpsBlue, gpsDim},
-                       {visual->GLNCheckBox, glonassRed, {127, 0, 0}},
-                       {visual->SBASCheckBox, sbasGreen, {0, 63, 0}},
-                       {visual->GLLCheckBox, gllOrange, {127, 63, 0}}};
+        const char *caption;
+    } const boxes[] = {{visual->GPSCheckBox, gpsBlue, gpsDim, "GPS"},
+                       {visual->GLNCheckBox, glonassRed, {127, 0, 0}, "GLN"},
+                       {visual->SBASCheckBox, sbasGreen, {0, 63, 0}, "SBAS"},
+                       {visual->GLLCheckBox, gllOrange, {127, 63, 0}, "GLL"},
+                       {visual->BDSCheckBox, beidouViolet, {75, 0, 100}, "BDS"},
+                       {visual->QZSSCheckBox, qzssTeal, {0, 75, 75}, "QZS"},
+                       {visual->NavICCheckBox, navicRed, {100, 0, 55}, "NIC"}};
+    for (const auto &b : boxes) {
+        EXPECT_EQ(b.box->text(), b.caption);
+        const QRect inVisual = b.box->geometry().translated(visual->SatSystemPanel->pos());
+        EXPECT_TRUE(visual->rect().contains(inVisual)) << b.caption;
+        for (const auto &other : boxes)
+            EXPECT_TRUE(b.box == other.box || !b.box->geometry().intersects(other.box->geometry())) << b.caption;
+    }
     auto expect = [&](bool bright) {
         EXPECT_EQ(visual->SatSystemPanel->isEnabled(), bright);
         for (const auto &b : boxes) {
@@ -287,21 +310,32 @@ TEST_F(SkyView, SystemBoxesAreBrightOnlyWhileTheSkyIsShown)
     expect(false);
 }
 
-// A cycle's satellites reach the sky only when the next cycle starts, and
-// the sky is redrawn only by the next recomposition of the image.
-TEST_F(SkyView, GsvCycleAppearsWhenTheNextCycleStarts)
+// A cycle's satellites reach the sky when its last sentence comes, and the
+// sky is redrawn only by the next recomposition of the image.
+TEST_F(SkyView, GsvCycleAppearsWhenItsLastSentenceComes)
 {
     ShowSky();
+    auto image = [&] { return visual->Image->pixmap().toImage().convertToFormat(QImage::Format_RGB32); };
     ReceiveGsv("$GPGSV,2,1,05,07,90,000,45,08,45,090,40,09,45,180,40,10,45,270,40");
+    EXPECT_EQ(Rec().State().Sky().count, 0);
+    const QImage before = image();
     ReceiveGsv("$GPGSV,2,2,05,11,10,010,40");
-    ShowSky();
-    EXPECT_EQ(At(zenith.x(), zenith.y()), Plain(zenith));
-    ReceiveGsv("$GPGSV,1,1,01,65,00,090,45");
     EXPECT_EQ(Rec().State().Sky().count, 5);
-    EXPECT_EQ(At(zenith.x(), zenith.y()), Plain(zenith));
+    EXPECT_EQ(image(), before);
     ShowSky();
     EXPECT_EQ(At(zenith.x(), zenith.y()), gpsBlue);
-    EXPECT_EQ(At(285, 150), black) << "the new cycle's satellite waits for its own end";
+    EXPECT_EQ(At(285, 150), Plain({285, 150}));
+    // Another talker's cycle joins the sky; BeiDou's switched off, it
+    // leaves the view alone.
+    ReceiveGsv("$GBGSV,1,1,01,13,00,090,45");
+    visual->BDSCheckBox->click();
+    ShowSky();
+    EXPECT_EQ(Rec().State().Sky().count, 6);
+    EXPECT_EQ(At(285, 150), Plain({285, 150}));
+    visual->BDSCheckBox->click();
+    ShowSky();
+    EXPECT_EQ(At(285, 150), beidouViolet);
+    EXPECT_EQ(At(zenith.x(), zenith.y()), gpsBlue);
 }
 
 // The same through the receive dispatch: a played recording whose last GSV
@@ -334,8 +368,8 @@ TEST_F(SkyView, PlayedRecordingShowsTheLastFinishedCycle)
     EXPECT_NE(QColor(bars.pixel(25 * 11 + 20, 30)), gpsBlue) << "no twelfth";
 }
 
-// A new play starts the GSV gathering afresh: a cycle that the last
-// recording completed is not finished by the next recording's sentences.
+// A new play starts the GSV gathering afresh: the last recording's cycles
+// do not stay in the sky beside the next recording's.
 TEST_F(SkyView, NewPlayForgetsTheLastRecordingsCycle)
 {
     const std::string first = "$GPGSV,2,1,05,07,90,000,45,08,45,090,40,09,45,180,40,10,45,270,40\r\n"
@@ -349,7 +383,8 @@ TEST_F(SkyView, NewPlayForgetsTheLastRecordingsCycle)
         main.RewindButtonClick(main.RewindButton);
         ASSERT_TRUE(WaitForStop()) << name;
     }
-    EXPECT_EQ(Rec().State().Sky().count, 0);
+    ASSERT_EQ(Rec().State().Sky().count, 1);
+    EXPECT_EQ(Rec().State().Sky().entries[0].system, SystemGlonass);
 }
 
 } // namespace

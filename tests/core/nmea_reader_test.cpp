@@ -69,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SentenceCase{"GlGsv", "$GLGSV,3,1,09\r\n", NmeaGlgsv},
                     SentenceCase{"GaGsv", "$GAGSV,3,1,09\r\n", NmeaGagsv},
                     SentenceCase{"GnGsvIsOther", "$GNGSV,3,1,09\r\n", NmeaOther},
-                    SentenceCase{"BdGsvIsOther", "$BDGSV,3,1,09\r\n", NmeaOther},
+                    SentenceCase{"BdGsv", "$BDGSV,3,1,09\r\n", NmeaBeidouGsv},
+                    SentenceCase{"GbGsv", "$GBGSV,3,1,09\r\n", NmeaBeidouGsv},
+                    SentenceCase{"GqGsv", "$GQGSV,3,1,09\r\n", NmeaQzssGsv},
+                    SentenceCase{"GiGsv", "$GIGSV,3,1,09\r\n", NmeaNavicGsv},
                     SentenceCase{"LowerCaseTypeIsOther", "$GPgga,1\r\n", NmeaOther},
                     // The standard types belong to a two-letter talker and a
                     // three-letter type; "P" begins a maker's own sentence.

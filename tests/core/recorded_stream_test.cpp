@@ -62,16 +62,15 @@ constexpr int Dropped = -1;
 INSTANTIATE_TEST_SUITE_P(
     Logs, RecordedStreamTest,
     testing::Values(
-        // GBGSV is one of the "other" sentences.
         RecordedStream{"ZedF9pFiveSystems", Protocol::Nmea, "data/nmea/gpsd_ublox-zed-f9p-nmea.nmea",
-                       {{NmeaOther, 290}, {NmeaGga, 29}, {NmeaRmc, 29}, {NmeaGsa, 116}, {NmeaGpgsv, 174},
-                        {NmeaGlgsv, 174}, {NmeaGagsv, 174}, {NmeaGbs, 29}}},
+                       {{NmeaOther, 116}, {NmeaGga, 29}, {NmeaRmc, 29}, {NmeaGsa, 116}, {NmeaGpgsv, 174},
+                        {NmeaGlgsv, 174}, {NmeaGagsv, 174}, {NmeaBeidouGsv, 174}, {NmeaGbs, 29}}},
         RecordedStream{"QuectelL76kBeidou", Protocol::Nmea, "data/nmea/gpsd_quectel-l76k-nmea.nmea",
-                       {{NmeaOther, 630}, {NmeaGga, 150}, {NmeaRmc, 150}, {NmeaGsa, 450}, {NmeaGpgsv, 450},
-                        {NmeaGlgsv, 450}}},
+                       {{NmeaOther, 480}, {NmeaGga, 150}, {NmeaRmc, 150}, {NmeaGsa, 450}, {NmeaGpgsv, 450},
+                        {NmeaGlgsv, 450}, {NmeaBeidouGsv, 150}}},
         RecordedStream{"TelitPls83GnsAndSeveralTalkers", Protocol::Nmea, "data/nmea/gpsd_telit-pls83-w.nmea",
-                       {{NmeaOther, 35}, {NmeaGga, 20}, {NmeaRmc, 20}, {NmeaGsa, 50}, {NmeaGpgsv, 27},
-                        {NmeaGlgsv, 27}, {NmeaGagsv, 36}, {NmeaGns, 10}}},
+                       {{NmeaOther, 20}, {NmeaGga, 20}, {NmeaRmc, 20}, {NmeaGsa, 50}, {NmeaGpgsv, 27},
+                        {NmeaGlgsv, 27}, {NmeaGagsv, 36}, {NmeaBeidouGsv, 15}, {NmeaGns, 10}}},
         RecordedStream{"FurunoProprietary", Protocol::Nmea, "data/nmea/gpsd_furuno_gl_ga.nmea",
                        {{NmeaOther, 130}, {NmeaGga, 16}, {NmeaRmc, 16}, {NmeaGsa, 32}, {NmeaGpgsv, 16},
                         {NmeaGlgsv, 48}, {NmeaGagsv, 32}, {NmeaGns, 16}}},

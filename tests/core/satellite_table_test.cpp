@@ -42,7 +42,8 @@ TEST_P(GsvIdentifier, GivesSystemAndNumber)
     }
 }
 
-constexpr GsvTalker GP = GsvTalker::Gps, GL = GsvTalker::Glonass, GA = GsvTalker::Galileo;
+constexpr GsvTalker GP = GsvTalker::Gps, GL = GsvTalker::Glonass, GA = GsvTalker::Galileo, GB = GsvTalker::Beidou,
+                    GQ = GsvTalker::Qzss, GI = GsvTalker::Navic;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GsvIdentifier,
@@ -68,7 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentifierCase{"Gll201IsA", 201, GA, false, SystemGll, 51},
                     IdentifierCase{"Gll202IsB", 202, GA, false, SystemGll, 52},
                     IdentifierCase{"Modulo256", 257, GP, false, SystemGps, 1},
-                    IdentifierCase{"Multiple256", 512, GP, false, SystemNone, 0}),
+                    IdentifierCase{"Multiple256", 512, GP, false, SystemNone, 0},
+                    // BeiDou, QZSS and NavIC within their talkers, as NMEA 4.11 numbers them.
+                    IdentifierCase{"Beidou1", 1, GB, true, SystemBeidou, 1},
+                    IdentifierCase{"Beidou63", 63, GB, false, SystemBeidou, 63},
+                    IdentifierCase{"NoBeidou64", 64, GB, false, SystemNone, 0},
+                    IdentifierCase{"Beidou208IsEight", 208, GB, false, SystemBeidou, 8},
+                    IdentifierCase{"Qzss10", 10, GQ, false, SystemQzss, 10},
+                    IdentifierCase{"NoQzss11", 11, GQ, false, SystemNone, 0},
+                    IdentifierCase{"QzssPrn193IsOne", 193, GQ, false, SystemQzss, 1},
+                    IdentifierCase{"Navic14", 14, GI, false, SystemNavic, 14},
+                    IdentifierCase{"NoNavic15", 15, GI, false, SystemNone, 0}),
     [](const testing::TestParamInfo<IdentifierCase> &info) { return info.param.name; });
 
 // ---- GSV cycles ----
@@ -79,13 +90,9 @@ class GsvCycle : public testing::Test {
 protected:
     NmeaReader reader;
     GsvGathering gsv;
-    SatelliteTable table;
-    SkySnapshot sky;
+    SatelliteTable sky;
     std::vector<UsedSatellite> usedList;
-    bool sort = false;
-
-    // The gathered table's entries would be read by the bars here.
-    bool finished = false;
+    bool changed = false; // the sentence completed a cycle
 
     void Take(const std::string &text)
     {
@@ -93,14 +100,21 @@ protected:
         for (unsigned char c : text + "\r\n")
             if (int r = reader.PushByte(c); r != 0)
                 kind = r;
-        const NmeaSentenceTable &sentence = kind == NmeaGpgsv   ? reader.GpgsvTable()
-                                            : kind == NmeaGlgsv ? reader.GlgsvTable()
-                                                                : reader.GagsvTable();
-        ASSERT_TRUE(kind == NmeaGpgsv || kind == NmeaGlgsv || kind == NmeaGagsv) << text;
-        const GsvTalker talker = GsvTalkerOf(sentence);
-        finished = gsv.FinishCycle(talker, table, sky, sort);
-        gsv.Take(sentence, talker, reader.GlgsvCount() != 0, table,
-                 {usedList.data(), int(usedList.size())});
+        const NmeaSentenceTable *sentence = kind == NmeaGpgsv       ? &reader.GpgsvTable()
+                                            : kind == NmeaGlgsv     ? &reader.GlgsvTable()
+                                            : kind == NmeaGagsv     ? &reader.GagsvTable()
+                                            : kind == NmeaBeidouGsv ? &reader.BeidouGsvTable()
+                                                                    : nullptr;
+        ASSERT_NE(sentence, nullptr) << text;
+        changed = gsv.Take(*sentence, GsvTalkerOf(*sentence), reader.GlgsvCount() != 0);
+        if (changed)
+            gsv.BuildSky({usedList.data(), int(usedList.size())}, sky);
+    }
+
+    void TakeAll(const std::vector<std::string> &sentences)
+    {
+        for (const std::string &s : sentences)
+            Take(s);
     }
 
     static std::vector<int> Numbers(const SatelliteTable &t)
@@ -110,84 +124,132 @@ protected:
             out.push_back(t.entries[i].system * 1000 + t.entries[i].number);
         return out;
     }
+
+    // "L1 45 L5 40" of one entry.
+    static std::string Signals(const SatelliteEntry &e)
+    {
+        std::string out;
+        for (int i = 0; i < e.signalCount; ++i)
+            out += (i ? " " : "") + std::string(SignalName(e.system, e.signalLevels[i].id)) + " " +
+                   std::to_string(e.signalLevels[i].snr);
+        return out;
+    }
 };
 
-TEST_F(GsvCycle, BecomesVisibleOnlyWhenTheNextCycleStarts)
-{
-    Take("$GPGSV,3,1,11,01,40,083,46,02,17,308,41,03,07,344,39,04,22,228,45");
-    Take("$GPGSV,3,2,11,05,10,010,30,06,20,020,31,07,30,030,32,08,40,040,33");
-    EXPECT_FALSE(finished);
-    EXPECT_EQ(table.count, 0);
-    Take("$GPGSV,3,3,11,09,50,050,34,10,60,060,35,11,70,070,36");
-    EXPECT_FALSE(finished);
-    EXPECT_EQ(table.count, 0);
-    EXPECT_EQ(sky.count, 0);
-    EXPECT_EQ(gsv.Count(), 11);
-    EXPECT_TRUE(gsv.GpgsvComplete());
+const std::vector<std::string> gpsCycle = {"$GPGSV,3,1,11,01,40,083,46,02,17,308,41,03,07,344,39,04,22,228,45",
+                                           "$GPGSV,3,2,11,05,10,010,30,06,20,020,31,07,30,030,32,08,40,040,33",
+                                           "$GPGSV,3,3,11,09,50,050,34,10,60,060,35,11,70,070,36"};
 
-    Take("$GPGSV,3,1,11,12,40,083,46,13,17,308,41,14,07,344,39,15,22,228,45");
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(table.count, 11);
+TEST_F(GsvCycle, IsSeenWhenItsLastSentenceComes)
+{
+    Take(gpsCycle[0]);
+    Take(gpsCycle[1]);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(sky.count, 0);
+    Take(gpsCycle[2]);
+    EXPECT_TRUE(changed);
     ASSERT_EQ(sky.count, 11);
     EXPECT_EQ(Numbers(sky), (std::vector<int>{1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011}));
     EXPECT_EQ(sky.entries[0].elevation, 40);
     EXPECT_EQ(sky.entries[0].azimuth, 83);
     EXPECT_EQ(sky.entries[0].snr, 46);
     EXPECT_EQ(sky.entries[10].snr, 36); // "36\r\n": the line end ends the number
-    // The new cycle fills the table from its start; the snapshot keeps the old one.
-    EXPECT_EQ(table.entries[0].number, 12);
+    // The next cycle replaces it only once it is complete.
+    Take("$GPGSV,2,1,05,12,40,083,46,13,17,308,41,14,07,344,39,15,22,228,45");
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(sky.count, 11);
+    Take("$GPGSV,2,2,05,16,40,083,46");
+    EXPECT_EQ(Numbers(sky), (std::vector<int>{1012, 1013, 1014, 1015, 1016}));
+}
+
+// A log that starts in the middle of a cycle, and a cycle that loses a
+// sentence (a checksum that failed): neither half cycle is shown, the
+// complete one before stays.
+TEST_F(GsvCycle, OnlyWholeCyclesCount)
+{
+    TakeAll({gpsCycle[1], gpsCycle[2]});
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(sky.count, 0);
+    TakeAll(gpsCycle);
+    EXPECT_EQ(sky.count, 11);
+    TakeAll({"$GPGSV,3,1,11,21,40,083,46,22,17,308,41,23,07,344,39,24,22,228,45", gpsCycle[2]});
+    EXPECT_FALSE(changed);
     EXPECT_EQ(sky.entries[0].number, 1);
-    EXPECT_EQ(gsv.Count(), 4);
-    EXPECT_FALSE(gsv.GpgsvComplete());
+    TakeAll({"$GPGSV,2,1,05,12,40,083,46,13,17,308,41,14,07,344,39,15,22,228,45", "$GPGSV,3,2,05,16,40,083,46"});
+    EXPECT_FALSE(changed); // the count of sentences changed under way
+    EXPECT_EQ(sky.count, 11);
 }
 
-TEST_F(GsvCycle, GpsAndGlonassCyclesMakeOneTable)
+// One cycle per signal (NMEA 4.10 and later): each satellite once, with
+// each signal's ratio in the order of the bands, whatever the order of the
+// cycles; the strongest is the satellite's ratio.
+TEST_F(GsvCycle, EachSatelliteOnceWithEachSignal)
 {
-    Take("$GPGSV,1,1,02,05,40,083,46,12,17,308,41");
-    Take("$GLGSV,1,1,02,65,40,083,46,70,17,308,41");
-    EXPECT_FALSE(finished); // a complete GPS cycle is finished only by a GPGSV
-    Take("$GAGSV,1,1,01,201,40,083,46");
-    EXPECT_FALSE(finished);
-    Take("$GPGSV,1,1,01,07,40,083,46");
-    EXPECT_TRUE(finished);
-    // Once GLGSV has been seen, GPGSV numbers above 64 are "Q" satellites.
-    EXPECT_EQ(Numbers(sky), (std::vector<int>{1005, 1012, 2001, 2006, 8051}));
-    EXPECT_FALSE(gsv.GlgsvComplete()); // both flags start over
-    Take("$GPGSV,1,1,01,70,40,083,46");
-    EXPECT_EQ(table.entries[0].system, SystemQ);
-    EXPECT_EQ(table.entries[0].number, 6);
+    TakeAll({"$GPGSV,1,1,02,05,40,083,46,12,17,308,,1", "$GPGSV,1,1,02,05,40,083,41,12,17,308,38,7",
+             "$GAGSV,1,1,01,11,63,342,37,1", "$GAGSV,1,1,01,11,63,342,44,7", "$GBGSV,1,1,01,08,49,229,27,1",
+             "$GBGSV,1,1,01,08,49,229,30,"});
+    EXPECT_EQ(Numbers(sky), (std::vector<int>{1005, 1012, 8011, 32008}));
+    EXPECT_EQ(Signals(sky.entries[0]), "L1 46 L5 41");
+    EXPECT_EQ(Signals(sky.entries[1]), "L1 0 L5 38");
+    EXPECT_EQ(sky.entries[1].snr, 38);
+    EXPECT_EQ(Signals(sky.entries[2]), "E1 44 E5a 37");
+    EXPECT_EQ(Signals(sky.entries[3]), "B1I 27  30"); // an empty signal field: a signal without a name
+    EXPECT_EQ(sky.entries[3].snr, 30);
 }
 
-TEST_F(GsvCycle, SortsOnlyWhenAsked)
+// Where a receiver puts its GSV sentences among the others does not change
+// the sky: it is the union of the latest complete cycle of each talker and
+// signal.
+TEST_F(GsvCycle, SkyIsTheUnionOfTheLatestCycles)
 {
-    const char *cycle[] = {"$GLGSV,1,1,02,70,40,083,46,65,17,308,41", "$GPGSV,1,1,02,09,40,083,46,03,17,308,41"};
-    for (const char *s : cycle)
-        Take(s);
-    Take(cycle[0]);
-    EXPECT_EQ(Numbers(sky), (std::vector<int>{2006, 2001, 1009, 1003}));
-    sort = true;
-    Take(cycle[1]);
-    Take(cycle[0]);
-    EXPECT_EQ(Numbers(sky), (std::vector<int>{1003, 1009, 2001, 2006}));
-    EXPECT_EQ(Numbers(table).size(), 4u);
+    const std::vector<std::string> cycles = {"$GPGSV,1,1,02,05,40,083,46,12,17,308,41,1",
+                                             "$GLGSV,1,1,02,65,40,083,46,70,17,308,41,1",
+                                             "$GAGSV,1,1,01,03,40,083,46,7", "$GBGSV,1,1,01,13,40,083,46,1"};
+    TakeAll(cycles);
+    const std::vector<int> all = Numbers(sky);
+    EXPECT_EQ(all, (std::vector<int>{1005, 1012, 2001, 2006, 8003, 32013}));
+    // The same cycles again, one at a time: nothing drops out meanwhile.
+    for (const std::string &cycle : {cycles[2], cycles[0], cycles[3], cycles[1]}) {
+        Take(cycle);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(Numbers(sky), all) << cycle;
+    }
+}
+
+// A talker or signal that the receiver no longer sends (BeiDou switched
+// off) leaves the sky once another cycle has come three times without it.
+TEST_F(GsvCycle, ACycleNoLongerSentLeavesTheSky)
+{
+    const std::string gps = "$GPGSV,1,1,01,05,40,083,46,1", beidou = "$GBGSV,1,1,01,13,40,083,46,1";
+    TakeAll({gps, beidou, gps, gps});
+    EXPECT_EQ(Numbers(sky), (std::vector<int>{1005, 32013}));
+    Take(gps);
+    EXPECT_EQ(Numbers(sky), (std::vector<int>{1005}));
+    Take(beidou);
+    EXPECT_EQ(Numbers(sky), (std::vector<int>{1005, 32013}));
 }
 
 TEST_F(GsvCycle, MarksTheUsedSatellites)
 {
-    usedList = {{SystemGps, 5}, {SystemGlonass, 3}};
-    Take("$GPGSV,1,1,03,05,40,083,46,03,17,308,41,67,10,100,20");
-    EXPECT_EQ(table.entries[0].used, 1);
-    EXPECT_EQ(table.entries[1].used, 0);
-    EXPECT_EQ(table.entries[2].used, 1);
+    usedList = {{SystemGps, 5}, {SystemGlonass, 3}, {SystemBeidou, 13}};
+    TakeAll({"$GPGSV,1,1,03,05,40,083,46,03,17,308,41,67,10,100,20", "$GBGSV,1,1,02,13,40,083,46,14,40,083,46"});
+    ASSERT_EQ(sky.count, 5);
+    std::vector<int> used;
+    for (int i = 0; i < sky.count; ++i)
+        if (sky.entries[i].used)
+            used.push_back(sky.entries[i].system * 1000 + sky.entries[i].number);
+    EXPECT_EQ(used, (std::vector<int>{1005, 2003, 32013}));
 }
 
-TEST_F(GsvCycle, DropsSatellitesBeyondSixtyFour)
+TEST_F(GsvCycle, KeepsSixtyFourSatellites)
 {
-    for (int s = 0; s < 17; ++s)
-        Take("$GPGSV,17," + std::to_string(s + 1) + ",68,01,10,010,30,02,10,010,30,03,10,010,30,04,10,010,30");
-    EXPECT_EQ(gsv.Count(), 64);
-    Take("$GPGSV,1,1,01,09,40,083,46");
-    EXPECT_EQ(table.count, 64);
+    for (int s = 0; s < 17; ++s) {
+        std::string sentence = "$GPGSV,17," + std::to_string(s + 1) + ",68";
+        for (int k = 1; k <= 4; ++k)
+            sentence += "," + std::to_string(4 * s + k) + ",10,010,30";
+        Take(sentence);
+    }
+    EXPECT_TRUE(changed);
     EXPECT_EQ(sky.count, 64);
 }
 
@@ -197,16 +259,44 @@ TEST_F(GsvCycle, MissingLastFieldReadsZero)
 {
     Take("$GPGSV,2,1,08,01,40,083,46,02,17,308,41,03,07,344,39,04,22,228,45");
     Take("$GPGSV,2,2,08,05,40,083,46,06,17,308,41,07,07,344,39,08,22,228");
-    EXPECT_EQ(table.entries[7].number, 8);
-    EXPECT_EQ(table.entries[7].azimuth, 228);
-    EXPECT_EQ(table.entries[7].snr, 0);
+    ASSERT_EQ(sky.count, 8);
+    EXPECT_EQ(sky.entries[7].number, 8);
+    EXPECT_EQ(sky.entries[7].azimuth, 228);
+    EXPECT_EQ(sky.entries[7].snr, 0);
 }
 
-TEST_F(GsvCycle, UnassignedIdentifiersLeaveNoStaleSystem)
+TEST_F(GsvCycle, UnassignedIdentifiersAreLeftOut)
 {
-    Take("$GPGSV,1,1,01,07,40,083,46");
-    Take("$GPGSV,1,1,01,95,40,083,46");
-    EXPECT_EQ(table.entries[0].system, SystemNone);
+    Take("$GPGSV,1,1,02,07,40,083,46,95,40,083,46");
+    EXPECT_EQ(Numbers(sky), (std::vector<int>{1007}));
+}
+
+TEST(GnssSignals, IdentifiersNamesAndOrder)
+{
+    EXPECT_EQ(SignalOfField("1"), 1);
+    EXPECT_EQ(SignalOfField("B"), 11);
+    EXPECT_EQ(SignalOfField("7\r\n"), 7);
+    EXPECT_EQ(SignalOfField(""), UnnamedSignal);
+    EXPECT_EQ(SignalOfField("12"), UnnamedSignal);
+    EXPECT_EQ(SignalOfField("G"), UnnamedSignal);
+    const struct {
+        uint8_t system, signal;
+        const char *name;
+    } names[] = {{SystemGps, 1, "L1"},     {SystemGps, 6, "L2C"},     {SystemGps, 8, "L5"},
+                 {SystemSbas, 1, "L1"},    {SystemGlonass, 3, "G2"},  {SystemGll, 7, "E1"},
+                 {SystemGll, 1, "E5a"},    {SystemGll, 2, "E5b"},     {SystemBeidou, 1, "B1I"},
+                 {SystemBeidou, 5, "B2a"}, {SystemBeidou, 11, "B2I"}, {SystemQzss, 10, "L6E"},
+                 {SystemNavic, 1, "L5"},   {SystemGps, 0, ""},        {SystemGps, 9, ""},
+                 {SystemGll, UnnamedSignal, ""}};
+    for (const auto &n : names)
+        EXPECT_STREQ(SignalName(n.system, n.signal), n.name) << int(n.system) << " " << int(n.signal);
+    // The L1 band first, then by falling frequency; unnamed signals last.
+    EXPECT_LT(SignalOrder(SystemGll, 7), SignalOrder(SystemGll, 2));
+    EXPECT_LT(SignalOrder(SystemGll, 2), SignalOrder(SystemGll, 1));
+    EXPECT_LT(SignalOrder(SystemBeidou, 1), SignalOrder(SystemBeidou, 11));
+    EXPECT_LT(SignalOrder(SystemBeidou, 11), SignalOrder(SystemBeidou, 5));
+    EXPECT_LT(SignalOrder(SystemBeidou, 5), SignalOrder(SystemBeidou, 0));
+    EXPECT_LT(SignalOrder(SystemBeidou, 0), SignalOrder(SystemBeidou, UnnamedSignal));
 }
 
 // ---- Binary lists ----
@@ -333,9 +423,12 @@ TEST(SatelliteTableSort, AscendsBySystemThenNumber)
     SatelliteTable table;
     const uint8_t pairs[][2] = {{SystemQ, 1}, {SystemGps, 9}, {SystemNone, 0}, {SystemGlonass, 2}, {SystemGps, 3}};
     table.count = 5;
-    for (int i = 0; i < 5; ++i)
-        table.entries[i] = {pairs[i][0], pairs[i][1], uint8_t(i), 0, 0, 0};
-    table.entries[5] = {SystemNone, 0, 0, 0, 0, 0}; // beyond the count: untouched
+    for (int i = 0; i < 5; ++i) {
+        table.entries[i].system = pairs[i][0];
+        table.entries[i].number = pairs[i][1];
+        table.entries[i].snr = uint8_t(i);
+    }
+    table.entries[5] = SatelliteEntry{}; // beyond the count: untouched
     SortSatellites(table);
     std::vector<int> order;
     for (int i = 0; i < 5; ++i)

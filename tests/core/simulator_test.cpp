@@ -309,7 +309,7 @@ Bytes CleanMessage(SimProtocol protocol, const SimEpoch &epoch)
         AppendBinr2EpochMessage(m, SimBinr2::Pvt, epoch, SimulatorOptions{});
     } else {
         NmeaText text;
-        AppendNmeaEpoch(text, epoch, false);
+        AppendNmeaEpoch(text, epoch, SimulatorOptions{});
         const std::string_view all = text.view();
         m = Text(all.substr(0, all.find('\n') + 1)); // the GGA sentence
     }
@@ -468,6 +468,100 @@ TEST(SimulatorScenario, SystemsAndElevationMaskNarrowTheSolution)
     }
     EXPECT_GT(low, 0); // there were satellites to leave out
     EXPECT_EQ(epoch.glonassUsedCount + epoch.galileoUsedCount, 0);
+}
+
+// Near the antimeridian the circle crosses it: the longitude is that of the
+// other side, never beyond 180 degrees, in every protocol.
+TEST(SimulatorScenario, LongitudeWrapsAtTheAntimeridian)
+{
+    SimulatorOptions options;
+    options.longitudeDeg = 179.99995; // 3.5 m west of it; the circle is 10 m round
+    options.latitudeDeg = -45.9;
+    options.periodS = 60;
+    Scenario scenario(options);
+    SimEpoch epoch;
+    bool east = false, west = false;
+    for (int t = 0; t < 60; ++t) {
+        scenario.Compute(t, NewYear2024Ms + t * 1000, epoch);
+        ASSERT_LE(std::fabs(epoch.longitudeDeg), 180.0) << t;
+        east |= epoch.longitudeDeg > 0;
+        west |= epoch.longitudeDeg < 0;
+        NmeaText text;
+        AppendNmeaEpoch(text, epoch, options);
+        NmeaReader reader;
+        for (char c : text.view())
+            reader.PushByte(uint8_t(c));
+        const std::string field = reader.GgaTable().Field(4), side = reader.GgaTable().Field(5);
+        ASSERT_EQ(field.size(), 11u) << field;
+        const double degrees = std::stoi(field.substr(0, 3)) + std::stod(field.substr(3)) / 60;
+        EXPECT_LE(degrees, 180.0) << field << side;
+        EXPECT_NEAR(side == "W" ? -degrees : degrees, epoch.longitudeDeg, 1e-6) << field << side;
+    }
+    EXPECT_TRUE(east && west);
+}
+
+// NMEA 4.11: BeiDou besides the other systems, a GSV cycle per talker and
+// signal naming its signal, one GNGSA per system naming the system. The
+// solution and the binary protocols stay what they are without it.
+TEST(SimulatorNmea411, FourSystemsTwoSignalsAndTheBinaryProtocolsUnchanged)
+{
+    SimulatorOptions plain, modern;
+    modern.nmea411 = true;
+    Scenario withOut(plain), with(modern);
+    std::set<std::string> gsvSignals;
+    std::set<int> gsaSystems;
+    int beidouSeen = 0;
+    for (int t = 0; t < 30; ++t) {
+        SimEpoch a, b;
+        withOut.Compute(t, NewYear2024Ms + t * 1000, a);
+        with.Compute(t, NewYear2024Ms + t * 1000, b);
+        ASSERT_EQ(a.beidouCount, 0);
+        ASSERT_EQ(a.satelliteCount, b.satelliteCount);
+        beidouSeen += b.beidouCount;
+        EXPECT_EQ(a.latitudeDeg, b.latitudeDeg);
+        EXPECT_EQ(a.longitudeDeg, b.longitudeDeg);
+        EXPECT_EQ(a.hdop, b.hdop);
+        for (uint8_t id : {SimBinr::DopAndCounts, SimBinr::SolutionStatus, SimBinr::PvtVector, SimBinr::SatelliteList}) {
+            Bytes x, y;
+            AppendBinrEpochMessage(x, id, a);
+            AppendBinrEpochMessage(y, id, b);
+            EXPECT_EQ(x, y) << "BINR " << int(id);
+        }
+        for (uint8_t id : {SimBinr2::TimeInfo, SimBinr2::UsedSatellites, SimBinr2::Pvt, SimBinr2::SatelliteList}) {
+            Bytes x, y;
+            AppendBinr2EpochMessage(x, id, a, plain);
+            AppendBinr2EpochMessage(y, id, b, modern);
+            EXPECT_EQ(x, y) << "BINR2 " << int(id);
+        }
+
+        NmeaText text;
+        AppendNmeaEpoch(text, b, modern);
+        NmeaReader reader;
+        for (char c : text.view()) {
+            const int r = reader.PushByte(uint8_t(c));
+            ASSERT_GE(r, 0) << "a sentence failed its checksum";
+            if (r == NmeaGsa) {
+                const NmeaSentenceTable &gsa = reader.GsaTable();
+                EXPECT_EQ(std::string(gsa.Field(0)), "GNGSA");
+                ASSERT_EQ(gsa.count, 19);
+                gsaSystems.insert(std::atoi(gsa.Field(18)));
+            }
+            const NmeaSentenceTable *gsv = r == NmeaGpgsv       ? &reader.GpgsvTable()
+                                           : r == NmeaGlgsv     ? &reader.GlgsvTable()
+                                           : r == NmeaGagsv     ? &reader.GagsvTable()
+                                           : r == NmeaBeidouGsv ? &reader.BeidouGsvTable()
+                                                                : nullptr;
+            if (gsv) {
+                ASSERT_EQ(gsv->count % 4, 1);
+                gsvSignals.insert(std::string(gsv->Field(0)) + " " + gsv->Field(gsv->count - 1));
+            }
+        }
+        EXPECT_EQ(reader.GgaCount(), 1u);
+    }
+    EXPECT_GT(beidouSeen, 0);
+    EXPECT_EQ(gsaSystems, (std::set<int>{1, 2, 3, 4}));
+    EXPECT_EQ(gsvSignals, (std::set<std::string>{"GPGSV 1", "GPGSV 7", "GLGSV 1", "GLGSV 3", "GAGSV 7", "GAGSV 1",
+                                                 "GBGSV 1", "GBGSV 5"}));
 }
 
 // ----------------------------------------------------------------------------

@@ -197,10 +197,19 @@ TEST(UsedSatelliteList, GsaSystemIdentifierNamesTheNumbersSystem)
         {"$GNGSA,A,3,05,70,,,,,,,,,,,1.8,1.0,1.5,1", {{1, 5}}},
         {"$GNGSA,A,3,05,70,,,,,,,,,,,1.8,1.0,1.5,2", {{2, 6}}},
         {"$GNGSA,A,3,01,12,36,37,70,160,,,,,,,1.8,1.0,1.5,3", {{8, 1}, {8, 12}, {8, 36}}}, // Galileo's own numbers
-        {"$GNGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5,4", {}},                                 // BeiDou's
+        {"$GNGSA,A,3,05,12,64,,,,,,,,,,1.8,1.0,1.5,4", {{32, 5}, {32, 12}}},               // BeiDou's
+        {"$GNGSA,A,3,208,211,264,,,,,,,,,,1.6,1.3,0.9,4", {{32, 8}, {32, 11}}},            // BeiDou's older numbers
+        {"$GNGSA,A,3,01,10,11,193,,,,,,,,,1.8,1.0,1.5,5", {{64, 1}, {64, 10}, {64, 1}}},    // QZSS, also by PRN
+        {"$GNGSA,A,3,01,14,15,,,,,,,,,,1.8,1.0,1.5,6", {{128, 1}, {128, 14}}},             // NavIC
         {"$GNGSA,A,3,05,70,,,,,,,,,,,1.8,1.0,1.5,", {{1, 5}, {2, 6}}},
         // Without an identifier Galileo has the numbers of its GSV identifiers.
         {"$GAGSA,A,3,150,151,186,187,201,,,,,,,,1.8,1.0,1.5", {{8, 1}, {8, 36}}},
+        // A talker with numbers of its own names the system, with the
+        // identifier's field empty too; GP and GN go by the ranges.
+        {"$BDGSA,A,3,05,12,,,,,,,,,,,1.8,1.0,1.5", {{32, 5}, {32, 12}}},
+        {"$GBGSA,A,3,05,,,,,,,,,,,,1.8,1.0,1.5,", {{32, 5}}},
+        {"$GAGSA,A,3,05,,,,,,,,,,,,1.8,1.0,1.5", {{8, 5}}},
+        {"$GNGSA,A,3,05,,,,,,,,,,,,1.8,1.0,1.5,", {{1, 5}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sentence);
