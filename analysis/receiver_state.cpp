@@ -2,6 +2,7 @@
 #include "binr2_decoder.h"
 #include "binr_decoder.h"
 #include "nmea_reader.h"
+#include "receiver_input.h"
 
 namespace {
 const NmeaSentenceTable &GsvTable(const NmeaReader &reader, int kind)
@@ -21,9 +22,89 @@ const NmeaSentenceTable &GsvTable(const NmeaReader &reader, int kind)
         return reader.NavicGsvTable();
     }
 }
+void AddMask(SatelliteUse::Numbers &row, uint32_t mask)
+{
+    for (int k = 0; k < 32; ++k)
+        if (mask & (1u << k))
+            row.Add(k + 1);
+}
+
+// The rows of the window from an NMEA epoch's used satellites; QZSS and
+// NavIC have no row.
+void FillUse(SatelliteUse &use, const UsedSatelliteList &used)
+{
+    use = SatelliteUse();
+    use.galileoGiven = true;
+    for (const UsedSatellite &s : used) {
+        switch (s.system) {
+        case SystemGps: use.used[SatelliteUse::Gps].Add(s.number); break;
+        case SystemGlonass: use.used[SatelliteUse::Glonass].Add(s.number); break;
+        case SystemGll: use.used[SatelliteUse::Galileo].Add(s.number); break;
+        case SystemBeidou: use.used[SatelliteUse::Beidou].Add(s.number); break;
+        default: break;
+        }
+    }
+}
+
+void FillUse(SatelliteUse &use, const BinrSolutionStatus &status)
+{
+    use = SatelliteUse();
+    use.statusGiven = true;
+    use.statusA = status.StatusFlags();
+    use.statusB = status.SystemFlags();
+    AddMask(use.used[SatelliteUse::Gps], status.GpsUsedMask());
+    AddMask(use.used[SatelliteUse::Glonass], status.GlonassUsedMask());
+    // The entry count and numbers are signed bytes: a number of 128 or more
+    // reads negative and counts as GPS.
+    const int count = int(int8_t(uint8_t(status.count)));
+    for (int i = 0; i < count && i < int(MaxListEntries); ++i) {
+        const int n = int8_t(status.entries[i].Number);
+        if (n < 64)
+            use.rejected[SatelliteUse::Gps].Add(n);
+        else
+            use.rejected[SatelliteUse::Glonass].Add(n - 64);
+    }
+}
+
+void FillUse(SatelliteUse &use, uint32_t flags, const Binr2UsedSatellites &used)
+{
+    use = SatelliteUse();
+    use.statusGiven = true;
+    use.galileoGiven = true;
+    use.statusA = uint8_t(flags & 0xFF);
+    use.statusB = uint8_t(flags >> 8);
+    const uint16_t has = used.Flags;
+    auto add = [](SatelliteUse::Numbers &row, bool given, uint64_t mask) {
+        if (given)
+            AddMask(row, uint32_t(mask));
+    };
+    add(use.used[SatelliteUse::Gps], has & Binr2UsedSatellites::HasGpsUsed, used.GpsUsedMask);
+    add(use.used[SatelliteUse::Glonass], has & Binr2UsedSatellites::HasGlonassUsed, used.GlonassUsedMask);
+    add(use.used[SatelliteUse::Galileo], has & Binr2UsedSatellites::HasGalileoUsed, used.GalileoUsedMask);
+    add(use.rejected[SatelliteUse::Gps], has & Binr2UsedSatellites::HasGpsRejected, used.GpsRejectedMask);
+    add(use.rejected[SatelliteUse::Glonass], has & Binr2UsedSatellites::HasGlonassRejected,
+        used.GlonassRejectedMask);
+    add(use.rejected[SatelliteUse::Galileo], has & Binr2UsedSatellites::HasGalileoRejected,
+        used.GalileoRejectedMask);
+}
+
 } // namespace
 
 void ReceiverState::Reset() { *this = ReceiverState(); }
+
+uint32_t ReceiverState::Take(const ReceiverInput &input, const InputFrame &frame)
+{
+    if (!frame.state)
+        return NoChange;
+    struct {
+        ReceiverState &state;
+        int result;
+        uint32_t operator()(const NmeaReader &reader) const { return state.TakeNmea(reader, result); }
+        uint32_t operator()(const BinrDecoder &decoder) const { return state.TakeBinr(decoder, result); }
+        uint32_t operator()(const Binr2Decoder &decoder) const { return state.TakeBinr2(decoder, result); }
+    } take{*this, frame.result};
+    return input.Visit(take);
+}
 
 const SkySnapshot &ReceiverState::Sky() const
 {
@@ -53,9 +134,10 @@ uint32_t ReceiverState::TakeBinr(const BinrDecoder &decoder, int id)
         if (glonass & (1u << k))
             used_.Add(SystemGlonass, uint8_t(k + 1));
     }
+    FillUse(use_, status);
     solution_ = SolutionFromBinr(decoder);
     ++solutionCount_;
-    return SolutionChanged;
+    return SolutionChanged | UseChanged;
 }
 
 uint32_t ReceiverState::TakeBinr2(const Binr2Decoder &decoder, int id)
@@ -80,9 +162,10 @@ uint32_t ReceiverState::TakeBinr2(const Binr2Decoder &decoder, int id)
         if ((has & Binr2UsedSatellites::HasGalileoUsed) && (uint32_t(used.GalileoUsedMask) & bit))
             used_.Add(SystemGll, uint8_t(k + 1));
     }
+    FillUse(use_, decoder.Pvt().StatusFlags(), used);
     solution_ = SolutionFromBinr2(decoder);
     ++solutionCount_;
-    return SolutionChanged;
+    return SolutionChanged | UseChanged;
 }
 
 uint32_t ReceiverState::TakeNmea(const NmeaReader &reader, int kind)
@@ -111,8 +194,9 @@ uint32_t ReceiverState::TakeNmea(const NmeaReader &reader, int kind)
             newEpoch_ = false;
             used_.Sort();
             epochUsed_ = used_;
+            FillUse(use_, epochUsed_);
             used_.Clear();
-            change |= UsedEpochEnded;
+            change |= UsedEpochEnded | UseChanged;
         }
         used_.CollectGsa(reader.GsaTable());
         // The sky's marks follow the collection, so that a receiver that

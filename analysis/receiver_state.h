@@ -4,6 +4,7 @@
 // Every window shows this state instead of reading the protocols itself.
 
 #include "satellite_table.h"
+#include "satellite_use.h"
 #include "solution.h"
 #include "used_satellite_list.h"
 
@@ -12,6 +13,8 @@
 class BinrDecoder;
 class Binr2Decoder;
 class NmeaReader;
+class ReceiverInput;
+struct InputFrame;
 
 class ReceiverState {
 public:
@@ -26,11 +29,17 @@ public:
         // satellites that mark it have changed; Sky() holds the satellites
         // in view.
         SkyChanged = 1u << 2,
+        // Use() holds the satellites window's rows anew: with every binary
+        // solution, and when an NMEA epoch ends.
+        UseChanged = 1u << 3,
     };
 
     // A new stream: nothing is known.
     void Reset();
 
+    // The frame just pushed into `input`, read from its decoder's record in
+    // place; NoChange for a frame that carries nothing the state takes.
+    uint32_t Take(const ReceiverInput &input, const InputFrame &frame);
     // The message or sentence just decoded, read from its record in place.
     uint32_t TakeBinr(const BinrDecoder &decoder, int id);
     uint32_t TakeBinr2(const Binr2Decoder &decoder, int id);
@@ -48,11 +57,15 @@ public:
     // used satellites collected so far. Made from the cycles when it is
     // read, so that a stream that nobody shows costs nothing.
     const SkySnapshot &Sky() const;
+    // The used and rejected satellites and the status words of the last
+    // binary solution, or the used satellites of the last whole NMEA epoch.
+    const SatelliteUse &Use() const { return use_; }
 
 private:
     Solution solution_;
     UsedSatelliteList used_;
     UsedSatelliteList epochUsed_;
+    SatelliteUse use_;
     mutable SkySnapshot sky_;
     mutable bool skyFromGsv_ = false; // sky_ is to be made from gsv_
     GsvGathering gsv_;

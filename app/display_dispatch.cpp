@@ -58,27 +58,19 @@ void DisplayDispatch::ShowChunk()
 
 // In the order of the windows: position, statistics (which hands accepted
 // solutions on to the plot), satellites, visual; each under its check box.
-void DisplayDispatch::ShowMessage(Protocol protocol, int, quint32 changes)
+void DisplayDispatch::ShowMessage(const ReceiverUpdate &update)
 {
     const TMainForm &main = *windows_.MainForm;
-    const ReceiverState &state = recorder_.State();
-    if (changes & ReceiverState::SolutionChanged) {
-        const Solution &solution = state.Newest();
+    if (update.changes & ReceiverState::SolutionChanged) {
         if (main.PositionCheckBox->isChecked())
-            windows_.PositionForm->Show(solution);
+            windows_.PositionForm->Show(update.solution);
         if (main.StatisticCheckBox->isChecked())
-            windows_.StatisticForm->Take(solution);
-        if (main.SatellitesCheckBox->isChecked()) {
-            if (protocol == Protocol::Binr)
-                windows_.SatellitesForm->UpdateBinr();
-            else if (protocol == Protocol::Binr2)
-                windows_.SatellitesForm->UpdateBinr2();
-        }
-        if (main.VisualCheckBox->isChecked())
-            windows_.VisualForm->RequestImage();
+            windows_.StatisticForm->Take(update.solution);
     }
-    if ((changes & ReceiverState::UsedEpochEnded) && main.SatellitesCheckBox->isChecked())
-        windows_.SatellitesForm->ShowEpochUsed(state.EpochUsed());
-    if ((changes & ReceiverState::SkyChanged) && main.SNRCheckBox->isChecked())
+    if ((update.changes & ReceiverState::UseChanged) && main.SatellitesCheckBox->isChecked())
+        windows_.SatellitesForm->ShowUse(update.use);
+    if ((update.changes & ReceiverState::SolutionChanged) && main.VisualCheckBox->isChecked())
+        windows_.VisualForm->RequestImage();
+    if ((update.changes & ReceiverState::SkyChanged) && main.SNRCheckBox->isChecked())
         windows_.SNRForm->RequestBars();
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 
 class Recorder;
+struct ReceiverUpdate;
 
 class DisplayDispatch : public QObject {
     Q_OBJECT
@@ -18,7 +19,7 @@ public:
     DisplayDispatch(Recorder &recorder, Windows &windows);
 
 private:
-    void ShowMessage(Protocol protocol, int id, quint32 changes);
+    void ShowMessage(const ReceiverUpdate &update);
     void StartStream();
     void ShowChunk();
 

@@ -13,10 +13,9 @@
 #include "timer_form.h"
 #include "visual_form.h"
 
-Program::Program() : decoders_(std::make_unique<Decoders>()), recorder_(std::make_unique<Recorder>(*decoders_))
+Program::Program() : recorder_(std::make_unique<Recorder>())
 {
     Windows &w = windows;
-    Decoders &d = *decoders_;
     Recorder &r = *recorder_;
     w.MainForm = new TMainForm(w, r);
     w.AboutForm = new TAboutForm();
@@ -24,7 +23,7 @@ Program::Program() : decoders_(std::make_unique<Decoders>()), recorder_(std::mak
     w.ControlForm = new TControlForm(r);
     w.PositionForm = new TPositionForm(r, accuracy_.filters);
     w.ProfileForm = new TProfileForm(r.Settings());
-    w.SatellitesForm = new TSatellitesForm(d);
+    w.SatellitesForm = new TSatellitesForm();
     w.SNRForm = new TSNRForm(r.State());
     w.StatisticForm = new TStatisticForm(accuracy_, w.VisualForm->Reference, r.Settings());
     w.TimerForm = new TTimerForm(r);

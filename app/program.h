@@ -1,12 +1,11 @@
 #pragma once
-// The running program: the decoders, the recorder, the accuracy figures,
+// The running program: the recorder, the accuracy figures,
 // the eleven windows created in their order at start, and the dispatch that
 // shows each decoded message in them. The main window goes first at the end, because it writes
 // the settings that the other windows' state feeds; the recorder goes last,
 // after every window that shows it.
 
 #include "accuracy_tracker.h"
-#include "decoders.h"
 #include "windows.h"
 
 #include <memory>
@@ -22,12 +21,10 @@ public:
     Program &operator=(const Program &) = delete;
 
     Windows windows;
-    Decoders &decoders() { return *decoders_; }
     Recorder &recorder() { return *recorder_; }
     AccuracyTracker &accuracy() { return accuracy_; }
 
 private:
-    std::unique_ptr<Decoders> decoders_;
     std::unique_ptr<Recorder> recorder_;
     // The figures the statistics window shows and the plot's mean.
     AccuracyTracker accuracy_;

@@ -13,7 +13,6 @@ class TSNRForm;
 class TStatisticForm;
 class TTimerForm;
 class TOptionsForm;
-struct Decoders;
 
 struct Windows {
     TMainForm *MainForm = nullptr;

@@ -123,7 +123,7 @@ private:
     int port_ = 0;
 };
 
-const char *Name(Protocol p) { return p == Protocol::Nmea ? "NMEA" : p == Protocol::Binr ? "BINR" : "BINR2"; }
+const char *Name(Protocol p) { return DriverOf(p).name; }
 
 } // namespace
 

@@ -1,41 +1,21 @@
 #include "playback_pacer.h"
-#include "binr2_decoder.h"
-#include "binr_decoder.h"
-#include "nmea_reader.h"
-#include "receiver_state.h"
+#include "receiver_stream.h"
 
 #include <algorithm>
 
 // The stream as the recorder decodes it, one step ahead of it.
 struct PlaybackPacer::Reader {
-    Protocol protocol;
-    BinrDecoder binr;
-    Binr2Decoder binr2;
-    NmeaReader nmea;
-    ReceiverState state;
+    explicit Reader(Protocol protocol) : stream(protocol, false) {}
+
+    ReceiverStream stream;
 
     // Takes one byte: whether it completed a solution, and the solution's
     // time on the recording's clock where it has one.
     Completed Take(uint8_t b)
     {
-        const uint32_t before = state.SolutionCount();
-        switch (protocol) {
-        case Protocol::Nmea:
-            if (const int r = nmea.PushByte(b); r > 0)
-                state.TakeNmea(nmea, r);
-            break;
-        case Protocol::Binr:
-            if (const int r = binr.PushByte(b); r > 0)
-                state.TakeBinr(binr, r);
-            break;
-        case Protocol::Binr2:
-            if (const int r = binr2.PushByte(b) & 0xFF; r > 0)
-                state.TakeBinr2(binr2, r);
-            break;
-        }
-        if (state.SolutionCount() == before)
+        if (stream.PushByte(b).result == 0 || !(stream.Update().changes & ReceiverState::SolutionChanged))
             return {};
-        const SolutionTime &t = state.Newest().time;
+        const SolutionTime &t = stream.Update().solution.time;
         if (t.utcDateKnown && t.utcTimeKnown)
             return {true, UtcMilliseconds(t)};
         if (t.utcTimeKnown)
@@ -44,10 +24,7 @@ struct PlaybackPacer::Reader {
     }
 };
 
-PlaybackPacer::PlaybackPacer(Protocol protocol) : reader_(std::make_unique<Reader>())
-{
-    reader_->protocol = protocol;
-}
+PlaybackPacer::PlaybackPacer(Protocol protocol) : reader_(std::make_unique<Reader>(protocol)) {}
 
 PlaybackPacer::~PlaybackPacer() = default;
 PlaybackPacer::PlaybackPacer(PlaybackPacer &&) noexcept = default;
@@ -55,9 +32,7 @@ PlaybackPacer &PlaybackPacer::operator=(PlaybackPacer &&) noexcept = default;
 
 void PlaybackPacer::Start(int64_t nowMs, int baud)
 {
-    const Protocol protocol = reader_->protocol;
-    reader_ = std::make_unique<Reader>();
-    reader_->protocol = protocol;
+    reader_->stream.Reset();
     dueMs_ = nowMs;
     baud_ = baud > 0 ? baud : 4800;
     lastSolutionMs_.reset();

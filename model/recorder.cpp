@@ -9,7 +9,7 @@
 
 #include <utility>
 
-Recorder::Recorder(Decoders &decoders, QObject *parent) : QObject(parent), decoders_(decoders)
+Recorder::Recorder(QObject *parent) : QObject(parent), stream_(std::make_unique<ReceiverStream>())
 {
     link_.SetReceiver([this](const uint8_t *bytes, int32_t length) { ReceiveData(bytes, length); },
                       [this] { CountLineError(); }, [this](PortResult result) { PortConnected(result); },
@@ -27,7 +27,7 @@ Recorder::~Recorder()
     sequencer_.Cut();
     EndPlayback();
     link_.ClosePort();
-    decoders_.writer.Close();
+    sideWriter_.Close();
     recordFile_.Close();
 }
 
@@ -182,8 +182,7 @@ void Recorder::Play()
         }
         SetStatus("File reading... 0%");
         ResetCounters();
-        decoders_.Reset();
-        state_.Reset();
+        stream_->Select(protocol_);
         streamNote_.clear();
         emit StreamStarting();
         if (Driver().sideFile) {

@@ -7,12 +7,12 @@
 //
 // Everything happens on the thread that owns the recorder. The windows learn
 // of changes through its signals and ask for changes through its intents;
-// each decoded message is announced once, for every window to read.
+// each decoded message is announced once, as a value.
 
 #include "command_sequencer.h"
-#include "decoders.h"
+#include "nmea_writer.h"
 #include "receiver_driver.h"
-#include "receiver_state.h"
+#include "receiver_stream.h"
 #include "playback_loop.h"
 #include "playback_pacer.h"
 #include "record_file.h"
@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // The recorder's waits, in milliseconds. Tests shorten them.
 struct RecorderTiming {
@@ -69,7 +70,7 @@ public:
     // Free space a new record file needs before it is made, when full disks are waited out.
     static constexpr int64_t MinFreeBytes = 1 << 20;
 
-    explicit Recorder(Decoders &decoders, QObject *parent = nullptr);
+    explicit Recorder(QObject *parent = nullptr);
     ~Recorder() override;
 
     void SetTiming(const RecorderTiming &timing) { timing_ = timing; }
@@ -93,9 +94,8 @@ public:
     // configuration, a protocol change, the end of a recording).
     bool CommandsPending() const { return sequencer_.Busy(); }
     ViewSettings &Settings() { return settings_; }
-    const Decoders &DecodersInUse() const { return decoders_; }
     // What the stream has told of the receiver: solution and satellites.
-    const ReceiverState &State() const { return state_; }
+    const ReceiverState &State() const { return stream_->State(); }
     SerialLink &Link() { return link_; }
     QTimer &SynchroTimer() { return synchroTimer_; }
     QTimer &WatchTimer() { return watchTimer_; }
@@ -185,9 +185,8 @@ signals:
     // A new stream starts (play or record): the windows start afresh.
     void StreamStarting();
     // A message or sentence was decoded outside the search and taken into
-    // State(); `changes` are the ReceiverState::Change bits it brought. Its
-    // record is the decoder's until the next message of its kind.
-    void MessageDecoded(Protocol protocol, int id, quint32 changes);
+    // State(); the update holds what it changed.
+    void MessageDecoded(const ReceiverUpdate &update);
     // A chunk has been handled: a moment to show the windows.
     void ChunkHandled();
 
@@ -211,12 +210,11 @@ private:
     // its settle time has passed; a cut sequence runs `then` only when it must.
     void Send(const CommandSequence &sequence, std::function<void()> then = {}, bool thenMustRun = false);
 
-    // Dispatch. Each byte handler tells whether the byte completed a message
-    // that shows the receiver talking (a checked frame, a well-formed sentence).
+    // Dispatch: each frame of the stream, in the search or outside it.
     void Dispatch(const uint8_t *bytes, int32_t length);
-    bool HandleNmeaByte(uint8_t b);
-    bool HandleBinrByte(uint8_t b);
-    bool HandleBinr2Byte(uint8_t b);
+    void ListenForReply(const InputFrame &frame);
+    void TakeFrame(const InputFrame &frame, const ReceiverUpdate &update);
+    void ShowDevice();
     void ReceiveSearchData(const uint8_t *bytes, int32_t length);
     void CountBytes(const uint8_t *bytes, int32_t length);
 
@@ -265,8 +263,8 @@ private:
     void EndFileForSilence();
     void SendProtocolChange(Protocol to);
 
-    Decoders &decoders_;
-    ReceiverState state_;
+    std::unique_ptr<ReceiverStream> stream_;
+    NmeaWriter sideWriter_;
     RecorderTiming timing_;
     ViewSettings settings_;
     SerialLink link_;

@@ -3,7 +3,6 @@
 // is announced to the windows, and the binary ones go on to the side file.
 // Only a message resets the watchdog: line noise is no sign of a receiver.
 
-#include "receiver_codes.h"
 #include "recorder.h"
 
 void Recorder::ReceiveData(const uint8_t *bytes, int32_t length)
@@ -19,29 +18,68 @@ void Recorder::ReceiveData(const uint8_t *bytes, int32_t length)
     emit ChunkHandled();
 }
 
-// A search stops at the reply that ends it.
+// A search stops at the reply that ends it. Only a message resets the
+// watchdog or counts for the search: line noise is no sign of a receiver.
 void Recorder::Dispatch(const uint8_t *bytes, int32_t length)
 {
-    bool (Recorder::*handle)(uint8_t) = nullptr;
-    switch (protocol_) {
-    case Protocol::Nmea:
-        handle = &Recorder::HandleNmeaByte;
-        break;
-    case Protocol::Binr:
-        handle = &Recorder::HandleBinrByte;
-        break;
-    case Protocol::Binr2:
-        handle = &Recorder::HandleBinr2Byte;
-        break;
+    if (mode_ == RecorderMode::Sync) {
+        for (int32_t i = 0; i < length && !connectionFound_; ++i) {
+            const InputFrame frame = stream_->Listen(bytes[i]);
+            if (frame.result == 0)
+                continue;
+            ListenForReply(frame);
+            if (frame.message)
+                ++messagesThisTick_;
+        }
+        return;
     }
-    for (int32_t i = 0; i < length && !connectionFound_; ++i) {
-        if (!(this->*handle)(bytes[i]))
-            continue;
-        if (mode_ == RecorderMode::Sync)
-            ++messagesThisTick_;
-        else
+    stream_->Push(bytes, size_t(length), [this](size_t, const InputFrame &frame, const ReceiverUpdate &update) {
+        TakeFrame(frame, update);
+        if (frame.message)
             silentTicks_ = 0;
+    });
+}
+
+// The search takes nothing into the state: it only learns from the replies.
+void Recorder::ListenForReply(const InputFrame &frame)
+{
+    if (frame.device)
+        ShowDevice();
+    switch (frame.reply) {
+    case SearchReply::RawData:
+        Send(Driver().searchAnswer());
+        break;
+    case SearchReply::PortTaken:
+        PortBaudSwitch();
+        break;
+    case SearchReply::Found:
+        ConnectionSucceeded();
+        break;
+    case SearchReply::None:
+        break;
     }
+}
+
+// Each frame of the stream: its update goes to the windows, and the
+// binary messages on to the side file.
+void Recorder::TakeFrame(const InputFrame &frame, const ReceiverUpdate &update)
+{
+    if (frame.lineError)
+        CountLineError();
+    if (frame.device)
+        ShowDevice();
+    if (frame.reply == SearchReply::PortTaken)
+        PortBaudSwitch();
+    if (!frame.state)
+        return;
+    emit MessageDecoded(update);
+    sideWriter_.WriteMessage(stream_->Input(), frame);
+}
+
+void Recorder::ShowDevice()
+{
+    const std::string_view device = stream_->Input().DeviceText();
+    SetDevice(QString::fromLatin1(device.data(), qsizetype(device.size())));
 }
 
 // Bytes handed over while Pause was being pressed are counted too; a
@@ -67,99 +105,4 @@ void Recorder::CountLineError()
 {
     ++errorCount_;
     emit ErrorsCounted(errorCount_);
-}
-
-bool Recorder::HandleNmeaByte(uint8_t b)
-{
-    const int r = decoders_.nmea.PushByte(b);
-    if (r == NmeaNothing)
-        return false;
-    if (r == NmeaDropped) {
-        if (mode_ != RecorderMode::Sync)
-            CountLineError();
-        return false;
-    }
-    const bool message = decoders_.nmea.WellFormed();
-    if (mode_ == RecorderMode::Sync) {
-        // A well-formed sentence of a kept or recognised kind proves the
-        // receiver talks NMEA at this rate.
-        if (message && r >= NmeaGga)
-            ConnectionSucceeded();
-        return message;
-    }
-    emit MessageDecoded(Protocol::Nmea, r, state_.TakeNmea(decoders_.nmea, r));
-    return message;
-}
-
-bool Recorder::HandleBinrByte(uint8_t b)
-{
-    const BinrDecoder &binr = decoders_.binr;
-    const int r = decoders_.binr.PushByte(b);
-    if (r == 0)
-        return false;
-    const bool sync = mode_ == RecorderMode::Sync;
-    switch (r) {
-    case BinrMessageId::RawData: // raw data still on from before: the search asks for it to stop
-        if (sync)
-            Send(Driver().searchAnswer());
-        break;
-    case BinrMessageId::PortReply: // the receiver took the selected baud rate
-        PortBaudSwitch();
-        break;
-    case BinrSatelliteList::Id:
-    case BinrPvtVector::Id:
-        if (sync)
-            break;
-        emit MessageDecoded(Protocol::Binr, r, state_.TakeBinr(binr, r));
-        decoders_.writer.WriteBinrMessage(binr, r);
-        break;
-    case BinrVersionInfo::Id: {
-        const std::string_view device = binr.VersionInfo().DeviceText();
-        SetDevice(QString::fromLatin1(device.data(), qsizetype(device.size())));
-        if (sync)
-            ConnectionSucceeded();
-        break;
-    }
-    case Binr::Dropped:
-        CountLineError();
-        break;
-    default:
-        break;
-    }
-    return BinrDecoder::IsCheckedMessage(r);
-}
-
-bool Recorder::HandleBinr2Byte(uint8_t b)
-{
-    const Binr2Decoder &binr2 = decoders_.binr2;
-    const int r = decoders_.binr2.PushByte(b) & 0xFF;
-    if (r == 0)
-        return false;
-    const bool sync = mode_ == RecorderMode::Sync;
-    switch (r) {
-    case Binr2PortReply::Id:
-        if (sync && binr2.PortReply().ReplyCode() == Binr2PortReply::PortTaken)
-            PortBaudSwitch();
-        break;
-    case Binr2Pvt::Id:
-    case Binr2SatelliteList::Id:
-        if (sync)
-            break;
-        emit MessageDecoded(Protocol::Binr2, r, state_.TakeBinr2(binr2, r));
-        decoders_.writer.WriteBinr2Message(binr2, r);
-        break;
-    case Binr2VersionInfo::Id: {
-        const Binr2VersionInfo &v = binr2.VersionInfo();
-        auto text = [](std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); };
-        SetDevice(QString("%1 %2.%3 %4")
-                      .arg(text(v.DeviceName()), text(v.VersionMajor()), text(v.VersionMinor()),
-                           text(v.VersionExtra())));
-        if (sync)
-            ConnectionSucceeded();
-        break;
-    }
-    default:
-        break;
-    }
-    return true; // every frame has passed its checksum
 }

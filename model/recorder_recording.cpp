@@ -71,8 +71,7 @@ bool Recorder::BeginRecording()
     ResetCounters();
     SetStatus("Wait...");
     silentTicks_ = 0;
-    decoders_.Reset();
-    state_.Reset();
+    stream_->Select(protocol_);
     emit StreamStarting();
     SetMode(RecorderMode::Record);
     emit ControlAvailable(true);
@@ -113,7 +112,7 @@ int Recorder::OpenRecordFiles()
 void Recorder::CloseRecordFiles(bool dropEmpty)
 {
     const bool empty = recordFile_.IsOpen() && recordFile_.Written() == 0;
-    const bool sideFile = decoders_.writer.IsOpen();
+    const bool sideFile = sideWriter_.IsOpen();
     CloseSideFile();
     const std::string path = recordFile_.Path();
     recordFile_.Close();

@@ -88,7 +88,7 @@ void Recorder::EnterSearch(bool held)
     synchroTimer_.start(int(Driver().searchTickMs * timing_.searchTickScale + 0.5));
     errorCount_ = 0;
     emit ErrorsCounted(0);
-    decoders_.Reset();
+    stream_->SelectInput(protocol_);
     SetMode(RecorderMode::Sync);
 }
 
@@ -115,7 +115,7 @@ void Recorder::RepeatRequest()
 void Recorder::ReopenForSearch()
 {
     baudSearchStep_ = 0;
-    decoders_.Reset();
+    stream_->SelectInput(protocol_);
     searchBytes_.clear();
     switch (OpenSelectedPort([this] { AskReceiver(); }, [this](PortResult result) { SearchPortFailed(result); })) {
     case PortOpening::Failed: {
@@ -196,7 +196,7 @@ void Recorder::SearchTick()
     }
     SetStatus("Connection baud: " + QString::number(rate));
     link_.SetPortBaud(int(rate));
-    decoders_.Reset();
+    stream_->SelectInput(protocol_);
     searchBytes_.clear();
     Send(Driver().baudRequest(uint32_t(SelectedBaud())));
 }
@@ -285,7 +285,7 @@ void Recorder::WatchTick()
 {
     if (mode_ != RecorderMode::Record || stoppingRecording_)
         return;
-    decoders_.writer.Flush();
+    sideWriter_.Flush();
     if (++silentTicks_ < SilentTicksToStop)
         return;
     EndFileForSilence();

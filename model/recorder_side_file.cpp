@@ -30,7 +30,7 @@ QString Recorder::PlaybackSideFile() const
 
 void Recorder::OpenSideFile(const QString &name)
 {
-    if (!decoders_.writer.Open(QFile::encodeName(name).constData()) && streamNote_.isEmpty())
+    if (!sideWriter_.Open(QFile::encodeName(name).constData()) && streamNote_.isEmpty())
         streamNote_ = "Side file " + name + " cannot be written";
 }
 
@@ -38,9 +38,9 @@ void Recorder::OpenSideFile(const QString &name)
 // the stream ends; the stream itself goes on.
 void Recorder::CloseSideFile()
 {
-    if (!decoders_.writer.IsOpen() || decoders_.writer.Close() || !streamNote_.isEmpty())
+    if (!sideWriter_.IsOpen() || sideWriter_.Close() || !streamNote_.isEmpty())
         return;
-    const int error = decoders_.writer.Error();
+    const int error = sideWriter_.Error();
     streamNote_ = error == ENOSPC || error == EDQUOT || error == EFBIG ? "Side file incomplete: disk is full"
                                                                        : "Side file write error";
 }

@@ -107,3 +107,15 @@ void NmeaWriter::WriteBinr2Message(const Binr2Decoder &d, int result)
     else if (result == Binr2SatelliteList::Id)
         WriteBinr2Gsv(d.SatelliteList());
 }
+
+void NmeaWriter::WriteMessage(const ReceiverInput &input, const InputFrame &frame)
+{
+    struct {
+        NmeaWriter &writer;
+        int result;
+        void operator()(const NmeaReader &) const {}
+        void operator()(const BinrDecoder &decoder) const { writer.WriteBinrMessage(decoder, result); }
+        void operator()(const Binr2Decoder &decoder) const { writer.WriteBinr2Message(decoder, result); }
+    } write{*this, frame.result};
+    input.Visit(write);
+}

@@ -5,6 +5,7 @@
 #include "binr2_decoder.h"
 #include "binr_decoder.h"
 #include "nmea_sentences.h"
+#include "receiver_input.h"
 
 #include <cstdio>
 
@@ -53,6 +54,9 @@ public:
     // message GGA, RMC, GSA and PORZD in that order, after a satellite list GSV.
     void WriteBinrMessage(const BinrDecoder &decoder, int result);
     void WriteBinr2Message(const Binr2Decoder &decoder, int result);
+    // The same for the frame just pushed into `input`; an NMEA stream has no
+    // side file, and its sentences write nothing.
+    void WriteMessage(const ReceiverInput &input, const InputFrame &frame);
 
 private:
     template <typename Format>

@@ -14,17 +14,12 @@ using Text = std::unique_ptr<char, decltype(&std::free)>;
 // The side file's sentences for the first bytes of a recording.
 bool ConvertHead(const uint8_t *head, size_t n, Protocol protocol, Text &text, size_t &size)
 {
-    auto decoders = std::make_unique<std::pair<BinrDecoder, Binr2Decoder>>();
+    auto input = std::make_unique<ReceiverInput>(protocol);
     NmeaWriter writer;
     char *buffer = nullptr;
     if (!writer.OpenMemory(&buffer, &size))
         return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (protocol == Protocol::Binr)
-            writer.WriteBinrMessage(decoders->first, decoders->first.PushByte(head[i]));
-        else
-            writer.WriteBinr2Message(decoders->second, decoders->second.PushByte(head[i]) & 0xFF);
-    }
+    input->Push(head, n, [&](size_t, const InputFrame &frame) { writer.WriteMessage(*input, frame); });
     const bool written = writer.Close();
     text.reset(buffer);
     return written;

@@ -2,7 +2,6 @@
 // own recorder: the same search, configuration, watchdog, file naming and
 // side files. Runs until SIGINT or SIGTERM; SIGHUP cuts the files.
 
-#include "decoders.h"
 #include "exit_status.h"
 #include "record_options.h"
 #include "recorder.h"
@@ -125,8 +124,7 @@ int main(int argc, char **argv)
         return int(ExitStatus::SetUpFailed);
     }
 
-    Decoders decoders;
-    Recorder recorder(decoders);
+    Recorder recorder;
     const ReceiverDriver &driver = DriverOf(options.protocol);
     recorder.AdoptRecording(driver.defaultRecordFile, options.protocol);
     if (!options.name.empty())

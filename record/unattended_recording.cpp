@@ -13,8 +13,8 @@ UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions
     connect(&recorder_, &Recorder::StatusChanged, this, &UnattendedRecording::OnStatusChanged);
     connect(&recorder_, &Recorder::BytesCounted, this, &UnattendedRecording::OnBytesCounted);
     connect(&recorder_, &Recorder::ChunkHandled, this, &UnattendedRecording::OnChunkHandled);
-    connect(&recorder_, &Recorder::MessageDecoded, this, [this](Protocol, int, quint32 changes) {
-        if (changes & ReceiverState::SolutionChanged)
+    connect(&recorder_, &Recorder::MessageDecoded, this, [this](const ReceiverUpdate &update) {
+        if (update.changes & ReceiverState::SolutionChanged)
             ++epochs_;
     });
     // Each file, however it began, gets the full time before it is cut.

@@ -1,5 +1,6 @@
 #include "convert_options.h"
 #include "command_line.h"
+#include "receiver_driver.h"
 
 #include <cmath>
 #include <numbers>
@@ -119,7 +120,7 @@ std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOption
     if (o.files.empty())
         return "no FILE given (try --help)";
     // An NMEA recording is its own NMEA file: without a report, it is dumped.
-    if (o.protocol == Protocol::Nmea && !o.stats && !o.trackGiven)
+    if (!DriverOf(o.protocol).sideFile && !o.stats && !o.trackGiven)
         o.dump = true;
     return "";
 }

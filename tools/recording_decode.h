@@ -2,20 +2,9 @@
 // A recording decoded as the program decodes it while playing: every byte
 // through the decoder of its protocol, fresh for each file.
 
-#include "binr2_decoder.h"
-#include "binr_decoder.h"
-#include "nmea_reader.h"
-#include "receiver_protocol.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-
-struct Decoders {
-    BinrDecoder binr;
-    Binr2Decoder binr2;
-    NmeaReader nmea;
-};
 
 // A recording read a chunk at a time. The first chunk is read before any
 // output is made, so that a file that cannot be read makes none, and an
@@ -46,39 +35,17 @@ private:
     uint64_t offset_ = 0;
 };
 
-// Calls handle(offset, result) for every byte from the chunk in hand to the
-// end of the file whose result is not 0; false on a read error.
-template <typename Decoder, typename Handle>
-bool DecodeWith(RecordingChunks &chunks, Decoder &decoder, Handle handle)
-{
-    do {
-        const uint8_t *bytes = chunks.Data();
-        const size_t size = chunks.Size();
-        const uint64_t offset = chunks.Offset();
-        for (size_t i = 0; i < size; ++i)
-            if (const int r = decoder.PushByte(bytes[i]); r != 0)
-                handle(offset + i, r);
-    } while (chunks.Next());
-    return !chunks.Failed();
-}
-
-// The NMEA reader takes a chunk at a time.
-template <typename Handle>
-bool DecodeWith(RecordingChunks &chunks, NmeaReader &reader, Handle handle)
+// Pushes the recording from the chunk in hand to the end of the file into
+// `stream` (a ReceiverInput or a ReceiverStream), and calls handle(offset,
+// frame...) with the offset in the file of each byte that completed a
+// frame; false on a read error.
+template <typename Stream, typename Handle>
+bool Decode(RecordingChunks &chunks, Stream &stream, Handle handle)
 {
     do {
         const uint64_t offset = chunks.Offset();
-        reader.Push(chunks.Data(), chunks.Size(), [&](size_t i, int r) { handle(offset + i, r); });
+        stream.Push(chunks.Data(), chunks.Size(),
+                    [&](size_t i, const auto &...frame) { handle(offset + i, frame...); });
     } while (chunks.Next());
     return !chunks.Failed();
-}
-
-template <typename Handle>
-bool Decode(RecordingChunks &chunks, Protocol protocol, Decoders &decoders, Handle handle)
-{
-    switch (protocol) {
-    case Protocol::Binr: return DecodeWith(chunks, decoders.binr, handle);
-    case Protocol::Binr2: return DecodeWith(chunks, decoders.binr2, handle);
-    default: return DecodeWith(chunks, decoders.nmea, handle);
-    }
 }

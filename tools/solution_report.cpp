@@ -8,28 +8,11 @@ SolutionReport::SolutionReport(const SolutionFilters &filters, bool keepPosition
     tracker_.filters = filters;
 }
 
-// Only the messages the program's dispatch takes into its state: the binary
-// position and satellite lists, every NMEA sentence that is not dropped.
-void SolutionReport::Take(Protocol protocol, const Decoders &decoders, int result)
+void SolutionReport::Take(const ReceiverUpdate &update)
 {
-    uint32_t changes = ReceiverState::NoChange;
-    switch (protocol) {
-    case Protocol::Binr:
-        if (result == BinrPvtVector::Id || result == BinrSatelliteList::Id)
-            changes = state_.TakeBinr(decoders.binr, result);
-        break;
-    case Protocol::Binr2:
-        if (result == Binr2Pvt::Id || result == Binr2SatelliteList::Id)
-            changes = state_.TakeBinr2(decoders.binr2, result);
-        break;
-    case Protocol::Nmea:
-        if (result > NmeaNothing)
-            changes = state_.TakeNmea(decoders.nmea, result);
-        break;
-    }
-    if (!(changes & ReceiverState::SolutionChanged))
+    if (!(update.changes & ReceiverState::SolutionChanged))
         return;
-    const Solution &solution = state_.Newest();
+    const Solution &solution = update.solution;
     if (!tracker_.Take(solution))
         return;
     if (keepPositions_ && !positions_.Add({solution.latitude, solution.longitude, solution.HeightOrNone()}))

@@ -7,8 +7,7 @@
 
 #include "accepted_positions.h"
 #include "accuracy_tracker.h"
-#include "receiver_state.h"
-#include "recording_decode.h"
+#include "receiver_stream.h"
 #include "track_writer.h"
 
 class SolutionReport {
@@ -17,8 +16,8 @@ public:
     // `track` unless it is null (it is not owned).
     SolutionReport(const SolutionFilters &filters, bool keepPositions, TrackWriter *track);
 
-    // The result of the decoder of `protocol` for the byte just pushed.
-    void Take(Protocol protocol, const Decoders &decoders, int result);
+    // What a frame of the recording changed.
+    void Take(const ReceiverUpdate &update);
 
     const AccuracyTracker &Tracker() const { return tracker_; }
     const AcceptedPositions &Positions() const { return positions_; }
@@ -26,7 +25,6 @@ public:
     bool PositionsLost() const { return positionsLost_; }
 
 private:
-    ReceiverState state_;
     AccuracyTracker tracker_;
     AcceptedPositions positions_;
     bool keepPositions_;

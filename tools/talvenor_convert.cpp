@@ -111,9 +111,9 @@ bool Dump(const std::string &path, RecordingChunks &chunks, Protocol protocol, b
 {
     if (several)
         std::printf("# %s\n", path.c_str());
-    auto decoders = std::make_unique<Decoders>();
-    const bool read = Decode(chunks, protocol, *decoders, [](uint64_t offset, int result) {
-        std::printf("%llu %d\n", (unsigned long long)offset, result);
+    auto input = std::make_unique<ReceiverInput>(protocol);
+    const bool read = Decode(chunks, *input, [](uint64_t offset, const InputFrame &frame) {
+        std::printf("%llu %d\n", (unsigned long long)offset, frame.result);
     });
     if (!read)
         ReportReadError(path);
@@ -140,14 +140,10 @@ bool Convert(const std::string &path, RecordingChunks &chunks, Protocol protocol
         return false;
     }
     names.Made(side);
-    auto decoders = std::make_unique<Decoders>();
+    auto input = std::make_unique<ReceiverInput>(protocol);
     auto sideFile = std::make_unique<ThreadedSideFile>(writer);
-    const bool read = Decode(chunks, protocol, *decoders, [&](uint64_t, int result) {
-        if (protocol == Protocol::Binr)
-            sideFile->Take(decoders->binr, result);
-        else
-            sideFile->Take(decoders->binr2, result);
-    });
+    const bool read =
+        Decode(chunks, *input, [&](uint64_t, const InputFrame &frame) { sideFile->Take(*input, frame); });
     sideFile->Finish();
     if (!read)
         ReportReadError(path);
@@ -189,11 +185,12 @@ bool Report(const std::string &path, RecordingChunks &chunks, const ConvertOptio
     bool done = OpenTrack(path, options, names, track, trackPath);
     if (!done && !options.stats)
         return false;
-    auto decoders = std::make_unique<Decoders>();
+    auto stream = std::make_unique<ReceiverStream>(options.protocol, false);
     auto report = std::make_unique<SolutionReport>(options.filters, options.stats,
                                                    track.IsOpen() ? &track : nullptr);
-    const bool read = Decode(chunks, options.protocol, *decoders,
-                             [&](uint64_t, int result) { report->Take(options.protocol, *decoders, result); });
+    const bool read = Decode(chunks, *stream, [&](uint64_t, const InputFrame &, const ReceiverUpdate &update) {
+        report->Take(update);
+    });
     if (!read) {
         ReportReadError(path);
         done = false;

@@ -27,6 +27,20 @@ void ThreadedSideFile::Take(const Binr2Decoder &d, int result)
         NextSlot() = d.SatelliteList();
 }
 
+void ThreadedSideFile::Take(const ReceiverInput &input, const InputFrame &frame)
+{
+    if (!frame.state)
+        return;
+    struct {
+        ThreadedSideFile &file;
+        int result;
+        void operator()(const NmeaReader &) const {}
+        void operator()(const BinrDecoder &decoder) const { file.Take(decoder, result); }
+        void operator()(const Binr2Decoder &decoder) const { file.Take(decoder, result); }
+    } take{*this, frame.result};
+    input.Visit(take);
+}
+
 ThreadedSideFile::Message &ThreadedSideFile::NextSlot()
 {
     if (filling_->count == BatchSize)

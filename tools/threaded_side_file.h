@@ -8,6 +8,7 @@
 #include "binr2_decoder.h"
 #include "binr_decoder.h"
 #include "nmea_writer.h"
+#include "receiver_input.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -30,6 +31,8 @@ public:
     // position message or a satellite list are left out.
     void Take(const BinrDecoder &decoder, int result);
     void Take(const Binr2Decoder &decoder, int result);
+    // The frame just pushed into `input`.
+    void Take(const ReceiverInput &input, const InputFrame &frame);
     // Hands over what is left and waits until all of it is written.
     void Finish();
 

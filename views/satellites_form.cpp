@@ -1,6 +1,5 @@
 #include "satellites_form.h"
 
-#include "decoders.h"
 #include "fitted_label.h"
 #include "toolkit_font.h"
 
@@ -8,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -72,7 +72,7 @@ private:
 
 } // namespace
 
-TSatellitesForm::TSatellitesForm(const Decoders &decoders) : ToolForm(QSize(421, 83)), decoders_(decoders)
+TSatellitesForm::TSatellitesForm() : ToolForm(QSize(421, 83))
 {
     // Shown with one ampersand: the design's "&&" is the escape for "&".
     StaticText1 = MakeTitleStrip("PVT STATUS & USED SATELLITES", QRect(2, 2, 416, 17));
@@ -116,7 +116,7 @@ TSatellitesForm::TSatellitesForm(const Decoders &decoders) : ToolForm(QSize(421,
 
 void TSatellitesForm::ClearStatus()
 {
-    pending_ = Pending::Nothing;
+    pending_ = false;
     ShowStatusWords(0, 0);
     for (FittedLabel *row :
          {GPSnumLabel, BadGPSnumLabel, GLNnumLabel, BadGLNnumLabel, GLLnumLabel, BadGLLnumLabel, BDSnumLabel})
@@ -148,130 +148,32 @@ void TSatellitesForm::PlaceBadLabels(bool gll)
         place(BadGLLnumLabel, GLLnumLabel);
 }
 
-void TSatellitesForm::UpdateBinr()
+void TSatellitesForm::ShowUse(const SatelliteUse &use)
 {
-    binrStatus_ = decoders_.binr.SolutionStatus();
-    pending_ = Pending::Binr;
-    MarkDirty();
-}
-
-void TSatellitesForm::UpdateBinr2()
-{
-    binr2Flags_ = decoders_.binr2.Pvt().StatusFlags();
-    binr2Used_ = decoders_.binr2.UsedSatellites();
-    pending_ = Pending::Binr2;
-    MarkDirty();
-}
-
-void TSatellitesForm::ShowEpochUsed(const UsedSatelliteList &used)
-{
-    nmeaUsed_ = used;
-    pending_ = Pending::Nmea;
+    use_ = use;
+    pending_ = true;
     MarkDirty();
 }
 
 void TSatellitesForm::Compose()
 {
-    switch (pending_) {
-    case Pending::Binr:
-        ComposeBinr();
-        break;
-    case Pending::Binr2:
-        ComposeBinr2();
-        break;
-    case Pending::Nmea:
-        ComposeNmea();
-        break;
-    case Pending::Nothing:
-        break;
+    if (!std::exchange(pending_, false))
+        return;
+    auto row = [](FittedLabel *label, const SatelliteUse::Numbers &numbers) {
+        SatelliteText text;
+        for (const int number : numbers)
+            text.Append(number);
+        label->SetText(text.Text());
+    };
+    row(GPSnumLabel, use_.used[SatelliteUse::Gps]);
+    row(GLNnumLabel, use_.used[SatelliteUse::Glonass]);
+    row(GLLnumLabel, use_.used[SatelliteUse::Galileo]);
+    row(BDSnumLabel, use_.used[SatelliteUse::Beidou]);
+    if (use_.statusGiven) {
+        ShowStatusWords(use_.statusA, use_.statusB);
+        row(BadGPSnumLabel, use_.rejected[SatelliteUse::Gps]);
+        row(BadGLNnumLabel, use_.rejected[SatelliteUse::Glonass]);
+        row(BadGLLnumLabel, use_.rejected[SatelliteUse::Galileo]);
     }
-    pending_ = Pending::Nothing;
-}
-
-void TSatellitesForm::ComposeBinr()
-{
-    const BinrSolutionStatus &status = binrStatus_;
-    ShowStatusWords(status.StatusFlags(), status.SystemFlags());
-
-    SatelliteText gps, glonass, badGps, badGlonass;
-    const uint32_t gpsMask = status.GpsUsedMask();
-    const uint32_t glonassMask = status.GlonassUsedMask();
-    for (int k = 0; k < 32; ++k) {
-        if (gpsMask & (1u << k))
-            gps.Append(k + 1);
-        if (glonassMask & (1u << k))
-            glonass.Append(k + 1);
-    }
-    // The entry count and numbers are signed bytes: a number of 128 or more
-    // reads negative and counts as GPS, as the receiver's own program shows it.
-    const int count = int(int8_t(uint8_t(status.count)));
-    for (int i = 0; i < count && i < int(MaxListEntries); ++i) {
-        const int n = int8_t(status.entries[i].Number);
-        if (n < 64)
-            badGps.Append(n);
-        else
-            badGlonass.Append(n - 64);
-    }
-    GPSnumLabel->SetText(gps.Text());
-    GLNnumLabel->SetText(glonass.Text());
-    GLLnumLabel->SetText(QString());
-    BDSnumLabel->SetText(QString());
-    BadGPSnumLabel->SetText(badGps.Text());
-    BadGLNnumLabel->SetText(badGlonass.Text());
-    BadGLLnumLabel->SetText(QString());
-    PlaceBadLabels(false);
-}
-
-void TSatellitesForm::ComposeBinr2()
-{
-    ShowStatusWords(uint8_t(binr2Flags_ & 0xFF), uint8_t((binr2Flags_ >> 8) & 0xFF));
-
-    const Binr2UsedSatellites &used = binr2Used_;
-    const uint16_t has = used.Flags;
-    SatelliteText gps, glonass, gll, badGps, badGlonass, badGll;
-    const uint32_t gllUsed = uint32_t(used.GalileoUsedMask);
-    const uint32_t gllRejected = uint32_t(used.GalileoRejectedMask);
-    for (int k = 0; k < 32; ++k) {
-        const uint32_t bit = 1u << k;
-        if ((has & Binr2UsedSatellites::HasGpsUsed) && (used.GpsUsedMask & bit))
-            gps.Append(k + 1);
-        if ((has & Binr2UsedSatellites::HasGlonassUsed) && (used.GlonassUsedMask & bit))
-            glonass.Append(k + 1);
-        if ((has & Binr2UsedSatellites::HasGalileoUsed) && (gllUsed & bit))
-            gll.Append(k + 1);
-        if ((has & Binr2UsedSatellites::HasGpsRejected) && (used.GpsRejectedMask & bit))
-            badGps.Append(k + 1);
-        if ((has & Binr2UsedSatellites::HasGlonassRejected) && (used.GlonassRejectedMask & bit))
-            badGlonass.Append(k + 1);
-        if ((has & Binr2UsedSatellites::HasGalileoRejected) && (gllRejected & bit))
-            badGll.Append(k + 1);
-    }
-    GPSnumLabel->SetText(gps.Text());
-    GLNnumLabel->SetText(glonass.Text());
-    GLLnumLabel->SetText(gll.Text());
-    BDSnumLabel->SetText(QString());
-    BadGPSnumLabel->SetText(badGps.Text());
-    BadGLNnumLabel->SetText(badGlonass.Text());
-    BadGLLnumLabel->SetText(badGll.Text());
-    PlaceBadLabels(true);
-}
-
-void TSatellitesForm::ComposeNmea()
-{
-    SatelliteText gps, glonass, gll, beidou;
-    for (const UsedSatellite &s : nmeaUsed_) {
-        if (s.system == SystemGps)
-            gps.Append(s.number);
-        else if (s.system == SystemGlonass)
-            glonass.Append(s.number);
-        else if (s.system == SystemGll)
-            gll.Append(s.number);
-        else if (s.system == SystemBeidou)
-            beidou.Append(s.number);
-    }
-    GPSnumLabel->SetText(gps.Text());
-    GLNnumLabel->SetText(glonass.Text());
-    GLLnumLabel->SetText(gll.Text());
-    BDSnumLabel->SetText(beidou.Text());
-    PlaceBadLabels(true);
+    PlaceBadLabels(use_.galileoGiven);
 }

@@ -4,25 +4,20 @@
 
 #include "fitted_label.h"
 #include "tool_form.h"
-#include "decoders.h"
-#include "used_satellite_list.h"
+#include "satellite_use.h"
 
 class QLabel;
 
 class TSatellitesForm : public ToolForm {
     Q_OBJECT
 public:
-    explicit TSatellitesForm(const Decoders &decoders);
+    TSatellitesForm();
 
     // Greys the status words and empties the satellite rows.
     void ClearStatus();
-    // The binary solutions' status and satellites, taken from the records
-    // now and shown at the next repaint.
-    void UpdateBinr();
-    void UpdateBinr2();
-    // NMEA: the used satellites of the last whole epoch, sorted; shown at
-    // the next repaint.
-    void ShowEpochUsed(const UsedSatelliteList &used);
+    // The status words and satellites of a binary solution, or the used
+    // satellites of a whole NMEA epoch; shown at the next repaint.
+    void ShowUse(const SatelliteUse &use);
 
     // Controls, with the names of the window design.
     QLabel *StaticText1;
@@ -40,19 +35,11 @@ protected:
 private:
     // Enables the status words whose bits are set and greys the others.
     void ShowStatusWords(uint8_t statusA, uint8_t statusB);
-    void ComposeBinr();
-    void ComposeBinr2();
-    void ComposeNmea();
     // Moves the red labels of the GPS and GLONASS rows, and with `gll` that
     // of the GLL row, to the right edge of the black label of their row,
     // as wide as its text now.
     void PlaceBadLabels(bool gll);
 
-    const Decoders &decoders_;
-    enum class Pending : uint8_t { Nothing, Binr, Binr2, Nmea };
-    Pending pending_ = Pending::Nothing;
-    BinrSolutionStatus binrStatus_;
-    uint32_t binr2Flags_ = 0;
-    Binr2UsedSatellites binr2Used_;
-    UsedSatelliteList nmeaUsed_;
+    SatelliteUse use_;
+    bool pending_ = false;
 };

@@ -2,7 +2,7 @@
 // records of each protocol, the NMEA source priority and the alert tone.
 
 #include "coord_time_text.h"
-#include "decoders.h"
+#include "scratch_decoders.h"
 #include "frame_encoders.h"
 #include "position_form.h"
 #include "program_fixture.h"
@@ -43,8 +43,8 @@ void Push(Binr2Decoder &decoder, const ByteStream &bytes)
 // The windows that the position window reads, with a recorder whose sound is off.
 class PositionForm : public testing::Test {
 protected:
-    std::unique_ptr<Decoders> decoders = std::make_unique<Decoders>();
-    std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>(*decoders);
+    std::unique_ptr<ScratchDecoders> decoders = std::make_unique<ScratchDecoders>();
+    std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>();
     ReceiverState state; // collects the used satellites of GSA sentences
     SolutionFilters filters{.measuredOnly = true};
     std::unique_ptr<TPositionForm> position = std::make_unique<TPositionForm>(*recorder, filters);
@@ -738,6 +738,7 @@ TEST_F(PositionForm, LabelsShowTheNewestSolutionAtTheNextRepaint)
 
 class PositionAlert : public ProgramTest {
 protected:
+    std::unique_ptr<ScratchDecoders> decoders = std::make_unique<ScratchDecoders>();
     TPositionForm &Position() { return *program->windows.PositionForm; }
 
     void Show(const Solution &solution)
@@ -752,8 +753,8 @@ protected:
         pvt.SetNavStatus(status);
         ByteStream bytes;
         AppendFrame(bytes, pvt);
-        Push(program->decoders().binr, bytes);
-        Show(SolutionFromBinr(program->decoders().binr));
+        Push(decoders->binr, bytes);
+        Show(SolutionFromBinr(decoders->binr));
     }
 
     void Binr2Status(uint8_t status)
@@ -762,8 +763,8 @@ protected:
         pvt.SetStatusFlags(status);
         ByteStream bytes;
         AppendFrame(bytes, pvt);
-        Push(program->decoders().binr2, bytes);
-        Show(SolutionFromBinr2(program->decoders().binr2));
+        Push(decoders->binr2, bytes);
+        Show(SolutionFromBinr2(decoders->binr2));
     }
 
     void Gga(const char *quality)
@@ -771,8 +772,8 @@ protected:
         const std::string line =
             std::string("$GPGGA,123456.00,5546.12345,N,03732.50000,E,") + quality + ",08,0.9,152.37,M,14.0,M,,\r\n";
         for (char c : line)
-            program->decoders().nmea.PushByte(uint8_t(c));
-        Show(SolutionFromNmea(program->decoders().nmea, Rec().State().Used()));
+            decoders->nmea.PushByte(uint8_t(c));
+        Show(SolutionFromNmea(decoders->nmea, Rec().State().Used()));
     }
 };
 

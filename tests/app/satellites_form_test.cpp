@@ -2,10 +2,10 @@
 // satellite rows, the placing of the red rows and the used-satellite list
 // across NMEA epochs.
 
-#include "decoders.h"
 #include "frame_encoders.h"
 #include "position_form.h"
 #include "program_fixture.h"
+#include "receiver_stream.h"
 #include "satellites_form.h"
 
 #include <QLabel>
@@ -37,17 +37,19 @@ Pairs Entries(const UsedSatelliteList &list)
 
 class SatellitesForm : public testing::Test {
 protected:
-    std::unique_ptr<Decoders> decoders = std::make_unique<Decoders>();
-    ReceiverState state; // the used satellites, as the recorder keeps them
-    std::unique_ptr<TSatellitesForm> form = std::make_unique<TSatellitesForm>(*decoders);
+    std::unique_ptr<ReceiverStream> stream = std::make_unique<ReceiverStream>();
+    const ReceiverState &state = stream->State(); // the used satellites, as the recorder keeps them
+    std::unique_ptr<TSatellitesForm> form = std::make_unique<TSatellitesForm>();
 
-    // Each message through the state, as the recorder hands it on.
-    template <typename Decoder, typename Take>
-    void Push(Decoder &decoder, const ByteStream &bytes, Take take)
+    // Each frame through the stream of `protocol`, its update shown as the
+    // receive dispatch shows it.
+    void Push(Protocol protocol, const ByteStream &bytes)
     {
+        if (stream->Kind() != protocol)
+            stream->Select(protocol);
         for (uint8_t b : bytes)
-            if (const int r = decoder.PushByte(b) & 0xFF; r > 0)
-                (state.*take)(decoder, r);
+            if (stream->PushByte(b).result != 0 && (stream->Update().changes & ReceiverState::UseChanged))
+                form->ShowUse(stream->Update().use);
     }
 
     std::vector<QLabel *> Words() const
@@ -78,8 +80,7 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, status);
         AppendFrame(bytes, BinrPvtVector());
-        Push(decoders->binr, bytes, &ReceiverState::TakeBinr);
-        form->UpdateBinr();
+        Push(Protocol::Binr, bytes);
         form->RepaintIfPending();
     }
 
@@ -90,8 +91,7 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, used);
         AppendFrame(bytes, pvt);
-        Push(decoders->binr2, bytes, &ReceiverState::TakeBinr2);
-        form->UpdateBinr2();
+        Push(Protocol::Binr2, bytes);
         form->RepaintIfPending();
     }
 
@@ -100,11 +100,7 @@ protected:
     void Nmea(const std::string &sentence)
     {
         const std::string line = sentence + "\r\n";
-        for (char c : line) {
-            const int r = decoders->nmea.PushByte(uint8_t(c));
-            if (r > 0 && (state.TakeNmea(decoders->nmea, r) & ReceiverState::UsedEpochEnded))
-                form->ShowEpochUsed(state.EpochUsed());
-        }
+        Push(Protocol::Nmea, ByteStream(line.begin(), line.end()));
         form->RepaintIfPending();
     }
 
@@ -352,7 +348,8 @@ TEST_F(SatellitesForm, BinrReadsTheLastSolutionStatus)
     status.SetGpsUsedMask(0x1);
     Binr(status);
     EXPECT_EQ(Text(form->GPSnumLabel), "01 ");
-    form->UpdateBinr(); // again, with the same record
+    form->ShowUse(stream->Update().use); // again, with the same value
+    form->RepaintIfPending();
     EXPECT_EQ(Text(form->GPSnumLabel), "01 ");
     EXPECT_EQ(state.Used().Count(), 1);
 }

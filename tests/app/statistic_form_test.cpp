@@ -3,7 +3,7 @@
 // accepted solutions to the visual plot.
 
 #include "coord_time_text.h"
-#include "decoders.h"
+#include "scratch_decoders.h"
 #include "frame_encoders.h"
 #include "local_offset.h"
 #include "profile_form.h"
@@ -24,6 +24,7 @@ std::string Text(const QLabel *label) { return label->text().toLatin1().toStdStr
 
 class StatisticForm : public ProgramTest {
 protected:
+    std::unique_ptr<ScratchDecoders> decoders = std::make_unique<ScratchDecoders>();
     TStatisticForm *statistic = nullptr;
 
     void SetUp() override
@@ -43,8 +44,8 @@ protected:
         AppendFrame(bytes, status);
         AppendFrame(bytes, pvt);
         for (uint8_t b : bytes)
-            program->decoders().binr.PushByte(b);
-        statistic->Take(SolutionFromBinr(program->decoders().binr));
+            decoders->binr.PushByte(b);
+        statistic->Take(SolutionFromBinr(decoders->binr));
     }
 
     void Binr2(const Binr2Pvt &pvt)
@@ -52,16 +53,16 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, pvt);
         for (uint8_t b : bytes)
-            program->decoders().binr2.PushByte(b);
-        statistic->Take(SolutionFromBinr2(program->decoders().binr2));
+            decoders->binr2.PushByte(b);
+        statistic->Take(SolutionFromBinr2(decoders->binr2));
     }
 
     void Nmea(const std::vector<std::string> &sentences)
     {
         for (const std::string &sentence : sentences)
             for (char c : sentence + "\r\n")
-                program->decoders().nmea.PushByte(uint8_t(c));
-        statistic->Take(SolutionFromNmea(program->decoders().nmea, Rec().State().Used()));
+                decoders->nmea.PushByte(uint8_t(c));
+        statistic->Take(SolutionFromNmea(decoders->nmea, Rec().State().Used()));
     }
 
     void SetFilters(const char *hdop, const char *vdop, bool diff, bool obs, bool threeD)
@@ -209,7 +210,7 @@ TEST_F(StatisticForm, NmeaFilters)
     };
     for (const NmeaFilterCase &c : cases) {
         SCOPED_TRACE(c.name);
-        program->decoders().nmea.Reset();
+        decoders->nmea.Reset();
         statistic->ResetStatistics();
         SetFilters(c.hdopEdit, c.vdopEdit, c.diff, c.obs, c.threeD);
         Nmea(c.sentences);
@@ -238,7 +239,7 @@ TEST_F(StatisticForm, NmeaSourcesWithoutGga)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        program->decoders().nmea.Reset();
+        decoders->nmea.Reset();
         statistic->ResetStatistics();
         SetFilters(c.hdopEdit, "0.0", c.diff, true, false);
         Nmea(c.sentences);
@@ -472,7 +473,7 @@ TEST_F(StatisticForm, ProfileAndPlotTakeNoHeightFromRmcAlone)
     };
     Nmea({Gga(1), Rmc});
     const QImage before = chart();
-    program->decoders().nmea.Reset(); // RMC alone from here on
+    decoders->nmea.Reset(); // RMC alone from here on
     Nmea({Rmc});
     Nmea({Rmc});
     EXPECT_EQ(program->accuracy().Accepted(), 3);

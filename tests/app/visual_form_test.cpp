@@ -2,7 +2,7 @@
 // grey, offsets, the reference edits, recentring, needles, the replot of the
 // point history around playback, and the clipboard report.
 
-#include "decoders.h"
+#include "scratch_decoders.h"
 #include "frame_encoders.h"
 #include "offscreen_bitmap.h"
 #include "options_form.h"
@@ -37,6 +37,7 @@ std::string Text(const QLabel *label) { return label->text().toLatin1().toStdStr
 
 class VisualForm : public ProgramTest {
 protected:
+    std::unique_ptr<ScratchDecoders> decoders = std::make_unique<ScratchDecoders>();
     TVisualForm *visual = nullptr;
     TStatisticForm *statistic = nullptr;
     // The reference: 60 degrees north, 30 east, 100 m.
@@ -90,8 +91,8 @@ protected:
         ByteStream bytes;
         AppendFrame(bytes, pvt);
         for (uint8_t b : bytes)
-            program->decoders().binr.PushByte(b);
-        statistic->Take(SolutionFromBinr(program->decoders().binr));
+            decoders->binr.PushByte(b);
+        statistic->Take(SolutionFromBinr(decoders->binr));
     }
 
     QColor Plot(int x, int y) const { return visual->PlotPicture().Pixel(x, y); }
@@ -569,8 +570,8 @@ TEST_F(VisualForm, ExportedHeightsLieAboveTheGeoid)
     ByteStream bytes;
     AppendFrame(bytes, pvt);
     for (uint8_t byte : bytes)
-        program->decoders().binr2.PushByte(byte);
-    statistic->Take(SolutionFromBinr2(program->decoders().binr2));
+        decoders->binr2.PushByte(byte);
+    statistic->Take(SolutionFromBinr2(decoders->binr2));
     Shown();
     EXPECT_EQ(Text(visual->dHLabel), "45.00 m");
     ASSERT_TRUE(visual->ExportTrack(QString::fromStdString((dir / "track.gpx").string())));
@@ -641,8 +642,8 @@ TEST_F(VisualForm, ReportShowsTheTextsOnScreenAndSavesAsPng)
         ByteStream bytes;
         AppendFrame(bytes, pvt);
         for (uint8_t b : bytes)
-            program->decoders().binr.PushByte(b);
-        statistic->Take(SolutionFromBinr(program->decoders().binr));
+            decoders->binr.PushByte(b);
+        statistic->Take(SolutionFromBinr(decoders->binr));
     }
     const QImage report = visual->ReportPicture();
     statistic->RepaintIfPending();
