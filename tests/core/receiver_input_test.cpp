@@ -119,8 +119,9 @@ TEST_P(ReceiverInputFrames, TellWhatTheFrameMeans)
         EXPECT_EQ(last.state, c.state);
         EXPECT_EQ(last.device, c.device);
         EXPECT_EQ(last.reply, c.reply);
-        if (c.device)
+        if (c.device) {
             EXPECT_EQ(std::string(input.DeviceText()), c.device_text);
+        }
     }
 }
 
