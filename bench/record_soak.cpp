@@ -9,6 +9,7 @@
 
 #include "main_form.h"
 #include "program.h"
+#include "receiver_driver.h"
 #include "receiver_simulator.h"
 #include "serial_link.h"
 
@@ -122,8 +123,9 @@ int main(int argc, char **argv)
         for (QCheckBox *box : {main.PositionCheckBox, main.SatellitesCheckBox, main.VisualCheckBox, main.SNRCheckBox})
             box->click();
 
-        // An NMEA receiver talks all the time: quiet until the port is open,
-        // so that the stream kept starts with the recording.
+        // A receiver that the recording start does not ask for its messages
+        // (NMEA) talks all the time: quiet until the port is open, so that the
+        // stream kept starts with the recording.
         sim.SetFault(SimFault::Silence);
         sim.KeepSentBytes(true);
         main.RecordButtonClick(main.RecordButton);
@@ -131,7 +133,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "recording did not start\n");
             return 1;
         }
-        if (protocol == SimProtocol::Nmea)
+        if (!DriverOf(protocol).configuresForRecording)
             sim.TakeSentBytes();
         sim.SetFault(SimFault::None);
         const QString recordName = main.FileLabel->text();

@@ -1,50 +1,20 @@
 #pragma once
-// Finds BINR2 frames by their sync word and length, verifies them with
-// CRC-16/XMODEM and fills the records of the kept messages.
-//
-//   A5 5A B5 5B | length (u16 LE, <= 2047) | body: id + payload | crc16(body) LE
-//
-// A false sync word in data or noise must not cost the next real frame, so two
-// scanners run over the same bytes: the primary assembles the current frame,
-// and while it is inside one the secondary searches the same bytes for another
-// sync word and follows the frame it finds there. Whichever frame verifies
-// first is delivered; when the primary's frame fails, the primary carries on
-// from the secondary's progress instead of scanning the dropped bytes again.
+// Takes the verified BINR2 frames of a byte stream (Binr2Framer) and fills
+// the records of the kept messages.
 
+#include "binr2_framer.h"
 #include "binr2_records.h"
 
 #include <cstdint>
 
-namespace Binr2 {
-constexpr uint32_t SyncWord = 0x5BB55AA5; // A5 5A B5 5B on the wire
-constexpr uint16_t MaxBody = 2047;
-} // namespace Binr2
-
-#define BINR2_SCAN_STATES(X) X(Idle) X(Searching) X(ReadingLength) X(ReadingData) X(ReadingChecksum)
-
 class Binr2Decoder {
 public:
-#define BINR2_ENUM(name) name,
-    enum class ScanState : uint8_t { BINR2_SCAN_STATES(BINR2_ENUM) };
-#undef BINR2_ENUM
-    static const char *StateName(ScanState state);
+    using ScanState = Binr2Framer::ScanState;
+    static const char *StateName(ScanState state) { return Binr2Framer::StateName(state); }
 
-    void Reset();
+    void Reset() { framer_.Reset(); }
     // The identifier of a frame that verified with this byte, or 0.
-    int PushByte(uint8_t b)
-    {
-        // The common case inline: a body byte while the secondary searches,
-        // and one that cannot end a sync word. It is only stored; the
-        // secondary's sync register takes it when the next other byte comes
-        // (CatchUpSearch), and the checksum is worked out over the whole
-        // body when the frame's own checksum has come.
-        if (primary_.state == ScanState::ReadingData && primary_.count != primary_.length &&
-            secondary_.state == ScanState::Searching && b != LastSyncByte) {
-            frame_[primary_.count++] = b;
-            return 0;
-        }
-        return PushOtherByte(b);
-    }
+    int PushByte(uint8_t b) { return framer_.PushByte(b) ? Deliver() : 0; }
 
     const Binr2PortReply &PortReply() const { return portReply_; }
     const Binr2Pvt &Pvt() const { return pvt_; }
@@ -53,47 +23,13 @@ public:
     const Binr2TimeInfo &TimeInfo() const { return timeInfo_; }
     const Binr2VersionInfo &VersionInfo() const { return version_; }
 
-    ScanState PrimaryState() const { return primary_.state; }
-    ScanState SecondaryState() const { return secondary_.state; }
+    ScanState PrimaryState() const { return framer_.PrimaryState(); }
+    ScanState SecondaryState() const { return framer_.SecondaryState(); }
 
 private:
-    struct Scanner {
-        ScanState state = ScanState::Idle;
-        uint32_t sync = 0;
-        uint16_t count = 0;    // length bytes read, then body bytes read
-        uint16_t length = 0;
-        uint16_t crc = 0;
-        uint16_t received = 0; // the checksum field as received
-    };
+    int Deliver();
 
-    // Shifts b into the scanner's sync register; true when it completes the
-    // sync word, and the scanner goes on to read the length.
-    static bool Search(Scanner &scanner, uint8_t b)
-    {
-        scanner.sync = (scanner.sync >> 8) | (uint32_t(b) << 24);
-        if (scanner.sync != Binr2::SyncWord)
-            return false;
-        scanner.count = 0;
-        scanner.crc = 0;
-        scanner.received = 0;
-        scanner.state = ScanState::ReadingLength;
-        return true;
-    }
-    static constexpr uint8_t LastSyncByte = uint8_t(Binr2::SyncWord >> 24);
-    int PushOtherByte(uint8_t b);
-    int Step(uint8_t b);
-    void CatchUpSearch();
-    uint16_t NextBufferPosition() const;
-    int Deliver(uint16_t length);
-
-    // Room for the longest body and its two checksum bytes.
-    uint8_t frame_[Binr2::MaxBody + 2] = {};
-    // The primary's crc is not kept: its checksum is taken over frame_.
-    Scanner primary_{ScanState::Searching};
-    Scanner secondary_;
-    uint16_t secondaryStart_ = 0;
-    // The frame_ bytes below this have gone into the secondary's sync register.
-    uint16_t searchedTo_ = 0;
+    Binr2Framer framer_;
 
     Binr2PortReply portReply_;
     Binr2Pvt pvt_;

@@ -2,42 +2,12 @@
 
 using namespace Binr;
 
-void BinrDecoder::Reset()
-{
-    length_ = 0;
-    dlePending_ = false;
-    inFrame_ = false;
-}
+void BinrDecoder::Reset() { framer_.Reset(); }
 
 int BinrDecoder::PushByte(uint8_t b)
 {
-    if (!inFrame_ && dlePending_ && b != Etx && b != Dle) {
-        dlePending_ = false;
-        inFrame_ = true;
-        length_ = 0;
-    } else if (inFrame_ && dlePending_ && b == Etx) {
-        dlePending_ = false;
-        inFrame_ = false;
-        return CompleteFrame();
-    } else if (b == Dle) {
-        dlePending_ = !dlePending_;
-        if (dlePending_)
-            return 0;
-        // A doubled DLE stands for one data byte 0x10.
-    } else {
-        // Inside a frame a lone DLE before another byte is dropped.
-        dlePending_ = false;
-    }
-
-    if (!inFrame_)
-        return 0;
-    frame_[length_++] = b;
-    if (length_ == FrameCapacity) {
-        inFrame_ = false;
-        dlePending_ = false;
-        return Dropped;
-    }
-    return 0;
+    const int result = framer_.PushByte(b);
+    return result == FrameComplete ? CompleteFrame() : result;
 }
 
 bool BinrDecoder::IsCheckedMessage(int result)
@@ -56,11 +26,11 @@ bool BinrDecoder::IsCheckedMessage(int result)
 
 int BinrDecoder::CompleteFrame()
 {
-    if (length_ == 0)
+    if (framer_.Length() == 0)
         return 0; // cannot happen: a frame starts with its identifier
-    const uint8_t id = frame_[0];
-    const uint8_t *payload = frame_ + 1;
-    const uint32_t p = length_ - 1;
+    const uint8_t id = framer_.Frame()[0];
+    const uint8_t *payload = framer_.Frame() + 1;
+    const uint32_t p = framer_.Length() - 1;
 
     switch (id) {
     case BinrSatelliteList::Id:

@@ -1,19 +1,11 @@
 #pragma once
-// Cuts DLE-framed BINR frames out of a byte stream, removes the byte
-// stuffing, checks the payload lengths of the kept messages and fills their
-// records.
-//
-//   10 id payload... 10 03      every 0x10 inside the payload is sent twice
+// Takes the BINR frames of a byte stream (BinrFramer), checks the payload
+// lengths of the kept messages and fills their records.
 
+#include "binr_framer.h"
 #include "binr_records.h"
 
 #include <cstdint>
-
-namespace Binr {
-constexpr uint8_t Dle = 0x10;
-constexpr uint8_t Etx = 0x03;
-constexpr int Dropped = -1;
-} // namespace Binr
 
 class BinrDecoder {
 public:
@@ -37,10 +29,8 @@ public:
 private:
     int CompleteFrame();
 
-    uint8_t frame_[FrameCapacity] = {};
-    uint32_t length_ = 0;
-    bool dlePending_ = false;
-    bool inFrame_ = false;
+    // A frame that reaches FrameCapacity bytes is dropped.
+    BinrFramer<FrameCapacity - 1> framer_;
 
     BinrPvtVector pvt_;
     BinrDopAndCounts dop_;

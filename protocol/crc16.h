@@ -5,6 +5,7 @@
 //   is 0x31C3. It covers the frame body only.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace crc16_detail {

@@ -1,4 +1,5 @@
 #include "nmea_reader.h"
+#include "hex_digit.h"
 
 #include <array>
 #include <bit>
@@ -68,17 +69,6 @@ NmeaKind KindOf(const char *address, uint32_t length)
         if ((key & rule.mask) == rule.key && (talker || !rule.anyTalker))
             return rule.kind;
     return NmeaOther;
-}
-
-int HexDigit(uint8_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 } // namespace
 

@@ -1,9 +1,13 @@
 #pragma once
 // Cut the program's commands out of what the receiver hears, one reader per
-// protocol. PushByte returns true when its byte completes a valid command,
-// which then stays in Command() until the next byte is pushed.
+// protocol, each over the program's own deframer. PushByte returns true when
+// its byte completes a valid command, which then stays in Command() until the
+// next byte is pushed.
 
-#include "simulator_options.h"
+#include "binr2_framer.h"
+#include "binr_framer.h"
+#include "nmea_sentence_framer.h"
+#include "receiver_protocol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +16,7 @@
 struct ReceivedCommand {
     static constexpr size_t Capacity = 128;
 
-    SimProtocol protocol = SimProtocol::Nmea;
+    Protocol protocol = Protocol::Nmea;
     uint8_t length = 0;
     // BINR: the identifier and the unstuffed data; BINR2: the body, identifier
     // first; NMEA: the text from "$" up to, not including, "*" or the line end.
@@ -22,54 +26,55 @@ struct ReceivedCommand {
     std::string_view Text() const { return {reinterpret_cast<const char *>(bytes), length}; }
 };
 
-// 10 id data... 10 03, every data byte 0x10 doubled. A DLE followed by anything
-// else starts a new frame, so a broken frame costs nothing after it.
-class BinrCommandReader {
+class CommandReader {
 public:
-    void Reset();
-    bool PushByte(uint8_t b);
+    virtual ~CommandReader() = default;
+    virtual void Reset() = 0;
+    virtual bool PushByte(uint8_t b) = 0;
     const ReceivedCommand &Command() const { return command_; }
 
-private:
-    void Store(uint8_t b);
+protected:
+    explicit CommandReader(Protocol protocol) { command_.protocol = protocol; }
+    // Keeps the command a frame holds (its first ReceivedCommand::Capacity bytes).
+    void Take(const void *bytes, size_t length);
 
-    ReceivedCommand command_{SimProtocol::Binr};
-    bool inFrame_ = false;
-    bool dlePending_ = false;
-    bool overflow_ = false;
+private:
+    ReceivedCommand command_;
 };
 
-// A5 5A B5 5B, body length (LE), body, CRC-16 of the body (LE).
-class Binr2CommandReader {
+// 10 id data... 10 03, every data byte 0x10 doubled. The program never sends
+// a lone DLE, so a DLE followed by anything else starts a new frame: a broken
+// frame costs nothing after it.
+class BinrCommandReader final : public CommandReader {
 public:
-    void Reset();
-    bool PushByte(uint8_t b);
-    const ReceivedCommand &Command() const { return command_; }
+    BinrCommandReader() : CommandReader(Protocol::Binr) {}
+    void Reset() override { framer_.Reset(); }
+    bool PushByte(uint8_t b) override;
 
 private:
-    enum class State : uint8_t { Sync, Length, Body, Checksum };
+    BinrFramer<ReceivedCommand::Capacity, BinrLoneDle::StartsFrame> framer_;
+};
 
-    ReceivedCommand command_{SimProtocol::Binr2};
-    State state_ = State::Sync;
-    uint32_t sync_ = 0;
-    uint16_t count_ = 0;
-    uint16_t length_ = 0;
-    uint16_t checksum_ = 0;
+// A5 5A B5 5B, body length (LE), body, CRC-16 of the body (LE); a body
+// longer than a command or empty is no command.
+class Binr2CommandReader final : public CommandReader {
+public:
+    Binr2CommandReader() : CommandReader(Protocol::Binr2) {}
+    void Reset() override { framer_.Reset(); }
+    bool PushByte(uint8_t b) override;
+
+private:
+    Binr2Framer framer_{ReceivedCommand::Capacity};
 };
 
 // "$" text ["*" hh] CR LF. A sentence with a checksum that does not match is
 // ignored; one without a checksum is taken as it is.
-class NmeaCommandReader {
+class NmeaCommandReader final : public CommandReader {
 public:
-    void Reset();
-    bool PushByte(uint8_t b);
-    const ReceivedCommand &Command() const { return command_; }
+    NmeaCommandReader() : CommandReader(Protocol::Nmea) {}
+    void Reset() override { framer_.Reset(); }
+    bool PushByte(uint8_t b) override;
 
 private:
-    static constexpr size_t LineCapacity = 128;
-
-    uint8_t line_[LineCapacity] = {};
-    size_t length_ = 0;
-    bool inSentence_ = false;
-    ReceivedCommand command_{SimProtocol::Nmea};
+    NmeaSentenceFramer framer_;
 };

@@ -1,14 +1,15 @@
 #include "line_faults.h"
 
-#include "crc16.h"
+#include "binr2_framer.h"
+#include "binr_framer.h"
+#include "nmea_reader.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-constexpr uint8_t Dle = 0x10;
-constexpr uint8_t Etx = 0x03;
-constexpr size_t NmeaLongest = 129; // the program drops longer sentences
+using Binr::Dle;
+using Binr::Etx;
+constexpr size_t NmeaLongest = NmeaReader::AssemblyCapacity - 1; // the program drops longer sentences
 
 // BINR: drop the last data byte (both bytes of a doubled DLE).
 void ShortenBinr(ByteStream &m)
@@ -71,6 +72,30 @@ void SpoilNmeaChecksum(ByteStream &m)
     const size_t at = size_t(star - m.begin());
     SetNmeaChecksum(m, at, uint8_t(NmeaSum(m, at) ^ 0x5A));
 }
+
+// BINR carries no check: the frame loses its end marker and runs on into the next.
+void EndlessBinr(ByteStream &m)
+{
+    if (m.size() >= 4 && m.back() == Etx)
+        m.back() = Etx | 0x10;
+}
+
+void SpoilBinr2Checksum(ByteStream &m)
+{
+    if (m.size() >= 9)
+        m[m.size() - 2] ^= 0xFF;
+}
+
+struct FrameDamage {
+    void (*badLength)(ByteStream &message);
+    void (*badChecksum)(ByteStream &message);
+};
+// In the order of Protocol.
+constexpr FrameDamage FrameDamages[ProtocolCount] = {
+    {LengthenNmea, SpoilNmeaChecksum},
+    {ShortenBinr, EndlessBinr},
+    {ShortenBinr2Length, SpoilBinr2Checksum},
+};
 } // namespace
 
 void DamageMessage(SimProtocol protocol, SimFault fault, ByteStream &message, std::mt19937 &random)
@@ -89,23 +114,10 @@ void DamageMessage(SimProtocol protocol, SimFault fault, ByteStream &message, st
         return;
     }
     case SimFault::BadLength:
-        if (protocol == SimProtocol::Binr)
-            ShortenBinr(message);
-        else if (protocol == SimProtocol::Binr2)
-            ShortenBinr2Length(message);
-        else
-            LengthenNmea(message);
+        FrameDamages[size_t(protocol)].badLength(message);
         return;
     case SimFault::BadChecksum:
-        if (protocol == SimProtocol::Binr) {
-            if (message.size() >= 4 && message.back() == Etx)
-                message.back() = Etx | 0x10; // the frame runs on into the next
-        } else if (protocol == SimProtocol::Binr2) {
-            if (message.size() >= 9)
-                message[message.size() - 2] ^= 0xFF;
-        } else {
-            SpoilNmeaChecksum(message);
-        }
+        FrameDamages[size_t(protocol)].badChecksum(message);
         return;
     }
 }
@@ -122,7 +134,7 @@ void AppendLineNoise(ByteStream &out, size_t count, uint32_t sentRate, uint32_t 
         uint8_t b;
         do
             b = uint8_t(random());
-        while (b == Dle || b == '$' || b == 0xA5 || b == '\n');
+        while (b == Dle || b == '$' || b == uint8_t(Binr2::SyncWord) || b == '\n');
         out.push_back(b);
     }
 }

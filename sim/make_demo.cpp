@@ -40,6 +40,40 @@ int WriteSettings(const char *path)
     return std::fclose(out) == 0 ? 0 : 2;
 }
 
+void AppendNothing(ByteStream &, const SimulatorOptions &) {}
+
+void AppendNmea(ByteStream &out, const SimEpoch &epoch, const SimulatorOptions &options)
+{
+    NmeaText text;
+    AppendNmeaEpoch(text, epoch, options);
+    out.insert(out.end(), text.data(), text.data() + text.size());
+}
+
+// The messages a recording asks for.
+void AppendBinr(ByteStream &out, const SimEpoch &epoch, const SimulatorOptions &)
+{
+    for (uint8_t id : {SimBinr::DopAndCounts, SimBinr::SolutionStatus, SimBinr::PvtVector, SimBinr::SatelliteList})
+        AppendBinrEpochMessage(out, id, epoch);
+}
+
+void AppendBinr2(ByteStream &out, const SimEpoch &epoch, const SimulatorOptions &options)
+{
+    for (uint8_t id : {SimBinr2::TimeInfo, SimBinr2::UsedSatellites, SimBinr2::Pvt, SimBinr2::SatelliteList})
+        AppendBinr2EpochMessage(out, id, epoch, options);
+}
+
+// What a demo holds in each protocol, in the order of Protocol: what comes
+// before the first epoch, and each epoch's messages.
+struct DemoContent {
+    void (*start)(ByteStream &out, const SimulatorOptions &options);
+    void (*epoch)(ByteStream &out, const SimEpoch &epoch, const SimulatorOptions &options);
+};
+constexpr DemoContent DemoContents[ProtocolCount] = {
+    {AppendNothing, AppendNmea},
+    {AppendBinrVersion, AppendBinr},
+    {AppendBinr2Version, AppendBinr2},
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -59,31 +93,14 @@ int main(int argc, char **argv)
         std::perror(argv[3]);
         return 2;
     }
+    const DemoContent &content = DemoContents[size_t(options.protocol)];
     Scenario scenario(options);
     SimEpoch epoch;
     ByteStream bytes;
-    NmeaText text;
-    if (options.protocol == SimProtocol::Binr)
-        AppendBinrVersion(bytes, options);
-    if (options.protocol == SimProtocol::Binr2)
-        AppendBinr2Version(bytes, options);
+    content.start(bytes, options);
     for (int i = 0; i < epochs; ++i) {
         scenario.Compute(i, options.startUnixMs + 1000ll * i, epoch);
-        switch (options.protocol) {
-        case SimProtocol::Nmea:
-            text.Clear();
-            AppendNmeaEpoch(text, epoch, options);
-            bytes.insert(bytes.end(), text.data(), text.data() + text.size());
-            break;
-        case SimProtocol::Binr:
-            for (uint8_t id : {SimBinr::DopAndCounts, SimBinr::SolutionStatus, SimBinr::PvtVector, SimBinr::SatelliteList})
-                AppendBinrEpochMessage(bytes, id, epoch);
-            break;
-        case SimProtocol::Binr2:
-            for (uint8_t id : {SimBinr2::TimeInfo, SimBinr2::UsedSatellites, SimBinr2::Pvt, SimBinr2::SatelliteList})
-                AppendBinr2EpochMessage(bytes, id, epoch, options);
-            break;
-        }
+        content.epoch(bytes, epoch, options);
         if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
             std::perror(argv[3]);
             return 2;

@@ -1,24 +1,14 @@
-// The receiver's output: the messages of each epoch, faults, the noise of a
-// wrong line rate, and the queue towards the program.
+// The receiver's output: each epoch's messages from the speaker of its
+// protocol, faults, the noise of a wrong line rate, and the queue towards the
+// program.
 
 #include "receiver_simulator.h"
 
-#include "binr2_messages.h"
-#include "binr_messages.h"
 #include "line_faults.h"
-#include "nmea_messages.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-
-namespace {
-constexpr uint8_t BinrEpochOrder[] = {SimBinr::DopAndCounts, SimBinr::SolutionStatus, SimBinr::PvtVector,
-                                      SimBinr::SatelliteList};
-constexpr uint8_t Binr2EpochOrder[] = {SimBinr2::TimeInfo,      SimBinr2::UsedSatellites, SimBinr2::Pvt,
-                                       SimBinr2::SatelliteList, SimBinr2::VersionInfo,    SimBinr2::RawData};
-} // namespace
 
 void ReceiverSimulator::ScheduleNextEpoch(Clock::time_point now)
 {
@@ -28,7 +18,7 @@ void ReceiverSimulator::ScheduleNextEpoch(Clock::time_point now)
         nextEpoch_ = now + std::chrono::microseconds(intervalUs_);
 }
 
-void ReceiverSimulator::SetEpochRateLocked(double hz)
+void ReceiverSimulator::SwitchEpochRate(double hz)
 {
     if (!(hz > 0))
         hz = 1.0;
@@ -43,47 +33,7 @@ void ReceiverSimulator::RunEpoch()
     elapsedUs_ += intervalUs_;
     ++epochCount_;
 
-    ByteStream message;
-    switch (protocol_) {
-    case SimProtocol::Nmea: {
-        NmeaText text;
-        AppendNmeaEpoch(text, epoch_, options_);
-        const char *p = text.data();
-        const char *end = p + text.size();
-        while (p < end) {
-            const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-            const char *next = lineEnd ? lineEnd + 1 : end;
-            message.assign(p, next);
-            Send(message);
-            p = next;
-        }
-        break;
-    }
-    case SimProtocol::Binr:
-        for (uint8_t id : BinrEpochOrder) {
-            if (periodic_[id] || once_[id]) {
-                message.clear();
-                AppendBinrEpochMessage(message, id, epoch_);
-                Send(message);
-            }
-        }
-        if (binrRawData_) {
-            message.clear();
-            AppendBinrEpochMessage(message, SimBinr::RawData, epoch_);
-            Send(message);
-        }
-        break;
-    case SimProtocol::Binr2:
-        for (uint8_t id : Binr2EpochOrder) {
-            if (periodic_[id] || once_[id]) {
-                message.clear();
-                AppendBinr2EpochMessage(message, id, epoch_, options_);
-                Send(message);
-            }
-        }
-        break;
-    }
-    once_.reset();
+    Speaker().SendEpoch(epoch_, *this);
 }
 
 void ReceiverSimulator::Send(ByteStream &message)

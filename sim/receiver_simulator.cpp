@@ -22,7 +22,7 @@ ReceiverSimulator::ReceiverSimulator(const SimulatorOptions &options)
     : options_(options), protocol_(options.protocol), baud_(options.baud ? options.baud : 115200), scenario_(options),
       random_(options.seed * 2654435761u + 1)
 {
-    SetEpochRateLocked(options.epochRateHz);
+    SwitchEpochRate(options.epochRateHz);
 }
 
 ReceiverSimulator::~ReceiverSimulator() { Close(); }
@@ -208,9 +208,7 @@ void ReceiverSimulator::HangUp()
     tcp_.Drop();
     outputSize_ = 0;
     outputHead_ = 0;
-    binrReader_.Reset();
-    binr2Reader_.Reset();
-    nmeaReader_.Reset();
+    Speaker().Reader().Reset();
 }
 
 void ReceiverSimulator::ReadProgram()
@@ -235,34 +233,18 @@ void ReceiverSimulator::HandleInput(const uint8_t *bytes, size_t count)
 
     const uint32_t programRate = LineSpeeds().output;
     for (size_t i = 0; i < count; ++i) {
+        // The speaker, and the rate, may change with each command.
+        CommandReader &reader = Speaker().Reader();
         if (programRate != baud_) {
             // Characters at another rate arrive as noise that no frame survives.
-            binrReader_.Reset();
-            binr2Reader_.Reset();
-            nmeaReader_.Reset();
+            reader.Reset();
             return;
         }
-        const uint8_t b = bytes[i];
-        const ReceivedCommand *complete = nullptr;
-        switch (protocol_) {
-        case SimProtocol::Nmea:
-            if (nmeaReader_.PushByte(b))
-                complete = &nmeaReader_.Command();
-            break;
-        case SimProtocol::Binr:
-            if (binrReader_.PushByte(b))
-                complete = &binrReader_.Command();
-            break;
-        case SimProtocol::Binr2:
-            if (binr2Reader_.PushByte(b))
-                complete = &binr2Reader_.Command();
-            break;
-        }
-        if (complete) {
-            // A copy: the command may reset the readers.
-            const ReceivedCommand command = *complete;
+        if (reader.PushByte(bytes[i])) {
+            // A copy: the command may reset the reader.
+            const ReceivedCommand command = reader.Command();
             LogCommand(command);
-            HandleCommand(command);
+            Speaker().Answer(command, *this);
         }
     }
 }
@@ -275,6 +257,16 @@ void ReceiverSimulator::LogCommand(const ReceivedCommand &command)
     else
         commandHead_ = (commandHead_ + 1) % CommandLogCapacity;
 }
+
+void ReceiverSimulator::SwitchProtocol(SimProtocol protocol)
+{
+    if (protocol == protocol_)
+        return;
+    protocol_ = protocol;
+    Speaker().Reset();
+}
+
+void ReceiverSimulator::SwitchBaud(uint32_t baud) { baud_ = baud; }
 
 PtyMaster::Speeds ReceiverSimulator::LineSpeeds() const
 {
@@ -345,7 +337,7 @@ void ReceiverSimulator::SetEpochRate(double hz)
 {
     {
         std::lock_guard lock(mutex_);
-        SetEpochRateLocked(hz);
+        SwitchEpochRate(hz);
     }
     Wake();
 }

@@ -16,14 +16,15 @@
 
 #include "command_readers.h"
 #include "frame_encoders.h"
+#include "protocol_speaker.h"
 #include "pty_master.h"
 #include "scenario.h"
 #include "sim_epoch.h"
 #include "simulator_options.h"
 #include "tcp_server_line.h"
 
+#include <array>
 #include <atomic>
-#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-class ReceiverSimulator {
+class ReceiverSimulator : private ReceiverControls {
 public:
     static constexpr size_t ReceivedCapacity = size_t(1) << 20; // bytes kept of what the program sent
     static constexpr size_t OutputCapacity = size_t(1) << 16;   // bytes waiting for the program to read
@@ -117,20 +118,20 @@ private:
     void ScheduleNextEpoch(Clock::time_point now);
     void ReadProgram();
     void HandleInput(const uint8_t *bytes, size_t count);
-    void HandleCommand(const ReceivedCommand &command);
-    void HandleNmeaCommand(const ReceivedCommand &command);
-    void HandleBinrCommand(const ReceivedCommand &command);
-    void HandleBinr2Command(const ReceivedCommand &command);
     void LogCommand(const ReceivedCommand &command);
     std::vector<ReceivedCommand> CommandsLocked() const;
+    ProtocolSpeaker &Speaker() { return *speakers_[size_t(protocol_)]; }
 
-    void SwitchProtocol(SimProtocol protocol);
-    void SwitchBaud(uint32_t baud);
-    void SetEpochRateLocked(double hz);
-    void Restart(bool cold);
+    // What the speakers use, under the lock.
+    const SimulatorOptions &Options() const override { return options_; }
+    uint32_t CurrentBaud() const override { return baud_; }
+    Scenario &Navigation() override { return scenario_; }
+    void Send(ByteStream &message) override;
+    void SwitchProtocol(SimProtocol protocol) override;
+    void SwitchBaud(uint32_t baud) override;
+    void SwitchEpochRate(double hz) override;
 
     void RunEpoch();
-    void Send(ByteStream &message);
     void Enqueue(const ByteStream &bytes);
     void Flush();
     void HangUp();
@@ -151,14 +152,9 @@ private:
     uint32_t baud_;
     bool hungUp_ = false; // the program does not have the slave side open
 
-    BinrCommandReader binrReader_;
-    Binr2CommandReader binr2Reader_;
-    NmeaCommandReader nmeaReader_;
-
-    // Binary messages asked for: every epoch, or once at the next one.
-    std::bitset<256> periodic_;
-    std::bitset<256> once_;
-    bool binrRawData_ = false; // 0x0C: outlives the stop of the other messages
+    // In the order of Protocol.
+    const std::array<std::unique_ptr<ProtocolSpeaker>, ProtocolCount> speakers_ = {
+        MakeNmeaSpeaker(), MakeBinrSpeaker(), MakeBinr2Speaker()};
 
     Scenario scenario_;
     SimEpoch epoch_;

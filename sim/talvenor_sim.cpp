@@ -63,10 +63,15 @@ bool ParseSilence(const char *text, double &at, double &length)
     return ParseNumber(first.c_str(), at) && ParseNumber(comma + 1, length) && at > 0 && length > 0;
 }
 
+// Whether a protocol's commands are text, in the order of Protocol; the
+// others are shown in hex.
+constexpr bool TextCommands[ProtocolCount] = {true, false, false};
+
 void PrintCommand(const ReceivedCommand &command)
 {
-    if (command.protocol == SimProtocol::Nmea) {
-        std::fprintf(stderr, "nmea  %.*s\n", int(command.length), reinterpret_cast<const char *>(command.bytes));
+    if (TextCommands[size_t(command.protocol)]) {
+        std::fprintf(stderr, "%-5s %.*s\n", ProtocolName(command.protocol), int(command.length),
+                     reinterpret_cast<const char *>(command.bytes));
         return;
     }
     std::fprintf(stderr, "%-5s", ProtocolName(command.protocol));

@@ -255,6 +255,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"BinrBrokenFrameCostsOnlyItself", SimProtocol::Binr,
                    Concat({{0x10, 0x0B, 0x00, 0x01}, BinrCommand(0x1B)}),
                    {{0x1B}}},
+        // A frame too long for any command is lost at its end, the next one is not.
+        ReaderCase{"BinrOverlongFrameCostsOnlyItself", SimProtocol::Binr,
+                   Concat({BinrCommand(0x0D, Bytes(ReceivedCommand::Capacity, 0x02)), BinrCommand(0x0E)}),
+                   {{0x0E}}},
+        // Noise that looks like the start of a frame, right before a command,
+        // and a frame with an empty body: neither costs the command.
+        ReaderCase{"Binr2CommandAfterAFalseSyncWord", SimProtocol::Binr2,
+                   Concat({{0xA5, 0x5A, 0xB5, 0x5B, 0x05, 0x00}, Binr2Command({0x06, 0x00})}),
+                   {{0x06, 0x00}}},
+        ReaderCase{"Binr2EmptyBodyIsNoCommand", SimProtocol::Binr2,
+                   Concat({Binr2Command({}), Binr2Command({0x06, 0x01})}),
+                   {{0x06, 0x01}}},
         ReaderCase{"Binr2GoodFrameAfterOneWithABadChecksum", SimProtocol::Binr2,
                    [] {
                        Bytes bad = Binr2Command({0x06, 0x00});

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+// The value of a hexadecimal digit of either case, or -1.
+constexpr int HexDigit(uint8_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
