@@ -42,6 +42,31 @@ void AddPortSetting(CommandSequence &sequence, uint32_t baud, uint8_t protocolCo
     StoreLe<uint32_t>(body + 3, baud);
     sequence.AddBinr2(0, body, sizeof body);
 }
+
+CommandSequence OneCommand(const uint8_t *body, size_t length)
+{
+    CommandSequence sequence;
+    sequence.AddBinr2(0, body, length);
+    return sequence;
+}
+
+// A receiver or navigation setting whose value the caller has put into body.
+CommandSequence Setting(uint8_t id, uint32_t parameter, uint8_t *body, size_t length)
+{
+    body[0] = id;
+    StoreLe<uint32_t>(body + 1, parameter);
+    return OneCommand(body, length);
+}
+
+CommandSequence ReceiverSetting(uint32_t parameter, uint8_t *body)
+{
+    return Setting(Binr2CommandId::ReceiverSetting, parameter, body, Binr2ReceiverParameter::Length);
+}
+
+CommandSequence NavigationSetting(uint32_t parameter, uint8_t *body)
+{
+    return Setting(Binr2CommandId::NavigationSetting, parameter, body, Binr2NavigationParameter::Length);
+}
 } // namespace
 
 namespace Binr2Sequences {
@@ -94,5 +119,60 @@ CommandSequence OutputStop(bool)
 }
 
 CommandSequence SearchAnswer() { return {}; }
+
+CommandSequence Restart(RestartKind kind)
+{
+    const uint8_t body[2] = {Binr2CommandId::Restart,
+                             kind == RestartKind::Warm ? BinrRestartCode::Warm : BinrRestartCode::Cold};
+    return OneCommand(body, sizeof body);
+}
+
+CommandSequence SystemsSetting(SatelliteSystems systems)
+{
+    uint8_t body[Binr2ReceiverParameter::Length] = {};
+    body[Binr2ReceiverParameter::SystemsAt] =
+        uint8_t((systems.glonass ? Binr2SystemBit::Glonass : 0) | (systems.gps ? Binr2SystemBit::Gps : 0) |
+                (systems.sbas ? Binr2SystemBit::Sbas : 0) | (systems.galileo ? Binr2SystemBit::Galileo : 0));
+    return ReceiverSetting(Binr2ReceiverParameter::Systems, body);
+}
+
+CommandSequence ElevationMask(uint8_t degrees)
+{
+    uint8_t body[Binr2ReceiverParameter::Length] = {};
+    body[Binr2ReceiverParameter::ElevationMaskAt] = degrees;
+    return ReceiverSetting(Binr2ReceiverParameter::ElevationMask, body);
+}
+
+CommandSequence MaxRms(uint16_t rms)
+{
+    uint8_t body[Binr2ReceiverParameter::Length] = {};
+    StoreLe<uint16_t>(body + Binr2ReceiverParameter::MaxRmsAt, rms);
+    return ReceiverSetting(Binr2ReceiverParameter::MaxRms, body);
+}
+
+CommandSequence DynamicFilter(float factor)
+{
+    uint8_t body[Binr2NavigationParameter::Length] = {};
+    body[Binr2NavigationParameter::DynamicFilterAt] = FilterTenths(factor);
+    return NavigationSetting(Binr2NavigationParameter::DynamicFilter, body);
+}
+
+CommandSequence SolutionRate(uint8_t hz)
+{
+    if (hz == 0)
+        return {};
+    uint8_t body[Binr2NavigationParameter::Length] = {};
+    StoreLe<uint16_t>(body + Binr2NavigationParameter::PeriodAt, uint16_t(100 / hz)); // in 10 ms
+    return NavigationSetting(Binr2NavigationParameter::Period, body);
+}
+
+CommandSequence SolutionSetting(SolutionOptions options)
+{
+    uint8_t body[Binr2NavigationParameter::Length] = {};
+    StoreLe<uint16_t>(body + Binr2NavigationParameter::OptionsAt,
+                      uint16_t((options.allow2D ? 0 : Binr2SolutionOption::No2D) |
+                               (options.raim ? 0 : Binr2SolutionOption::NoRaim)));
+    return NavigationSetting(Binr2NavigationParameter::Options, body);
+}
 
 } // namespace Binr2Sequences

@@ -2,6 +2,8 @@
 #include "le_bytes.h"
 #include "receiver_codes.h"
 
+#include <cstring>
+
 namespace {
 // A BINR receiver takes one output setup or request of the recording start at a time.
 constexpr uint16_t RequestPauseMs = 200;
@@ -23,6 +25,20 @@ void AddPortSetting(CommandSequence &sequence, uint32_t baud, uint8_t protocolCo
     StoreLe<uint32_t>(data + 1, baud);
     data[5] = protocolCode;
     sequence.AddBinr(0, BinrCommandId::PortSetting, data, sizeof data);
+}
+
+CommandSequence OneCommand(uint8_t id, const uint8_t *data, size_t count)
+{
+    CommandSequence sequence;
+    sequence.AddBinr(0, id, data, count);
+    return sequence;
+}
+
+CommandSequence MasksSetting(uint8_t elevationMask, uint16_t maxRms)
+{
+    uint8_t data[5] = {BinrReceiverParameter::Masks, elevationMask, BinrMasksMiddle};
+    StoreLe<uint16_t>(data + 3, maxRms);
+    return OneCommand(BinrCommandId::ReceiverSetting, data, sizeof data);
 }
 } // namespace
 
@@ -90,6 +106,48 @@ CommandSequence SearchAnswer()
     CommandSequence sequence;
     sequence.AddBinr(0, BinrCommandId::RawData, &Off, 1);
     return sequence;
+}
+
+CommandSequence Restart(RestartKind kind)
+{
+    uint8_t data[sizeof BinrRestartLead + 1];
+    std::memcpy(data, BinrRestartLead, sizeof BinrRestartLead);
+    data[sizeof BinrRestartLead] = kind == RestartKind::Warm ? BinrRestartCode::Warm : BinrRestartCode::Cold;
+    return OneCommand(BinrCommandId::Restart, data, sizeof data);
+}
+
+// Galileo is not part of the code.
+CommandSequence SystemsSetting(SatelliteSystems systems)
+{
+    const uint8_t data[2] = {BinrReceiverParameter::Systems, uint8_t(SystemsCodeOf(systems))};
+    return OneCommand(BinrCommandId::ReceiverSetting, data, sizeof data);
+}
+
+CommandSequence ElevationMask(uint8_t degrees) { return MasksSetting(degrees, 0); }
+
+CommandSequence MaxRms(uint16_t rms) { return MasksSetting(BinrKeepElevationMask, rms); }
+
+CommandSequence DynamicFilter(float factor)
+{
+    uint8_t data[5] = {BinrReceiverParameter::DynamicFilter};
+    StoreLe<float>(data + 1, factor);
+    return OneCommand(BinrCommandId::ReceiverSetting, data, sizeof data);
+}
+
+CommandSequence SolutionRate(uint8_t hz)
+{
+    if (hz == 0)
+        return {};
+    const uint8_t data[2] = {BinrSolutionParameter::Rate, hz};
+    return OneCommand(BinrCommandId::SolutionSetting, data, sizeof data);
+}
+
+CommandSequence SolutionSetting(SolutionOptions options)
+{
+    uint8_t data[3] = {BinrSolutionParameter::Options};
+    StoreLe<uint16_t>(data + 1, uint16_t((options.allow2D ? 0 : BinrSolutionOption::No2D) |
+                                         (options.raim ? BinrSolutionOption::Raim : 0)));
+    return OneCommand(BinrCommandId::SolutionSetting, data, sizeof data);
 }
 
 } // namespace BinrSequences

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct FramedCommand {
-    static constexpr size_t Capacity = 24; // the longest: an NMEA protocol switch of 18 bytes
+    static constexpr size_t Capacity = 26; // the longest: a BINR2 navigation setting, 18 bytes of body
 
     uint16_t pauseBeforeMs = 0;
     uint8_t length = 0;

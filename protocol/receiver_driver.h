@@ -1,8 +1,9 @@
 #pragma once
 // What the program knows of a receiver of each protocol, one table entry per
 // protocol: names and files, the line, the connection search, and the command
-// sequences it sends. The sequences are bytes ready for the port; the caller
-// writes them with the pauses they carry.
+// sequences it sends, the control window's settings among them. The sequences
+// are bytes ready for the port; the caller writes them with the pauses they
+// carry.
 
 #include "command_sequence.h"
 #include "parity.h"
@@ -16,6 +17,16 @@ enum class DeviceNamesFile : uint8_t {
     Never,
     UnlessChosen, // unless the user chose a file
     Always,
+};
+
+enum class RestartKind : uint8_t { Cold, Warm };
+
+struct SatelliteSystems {
+    bool gps, glonass, sbas, galileo;
+};
+
+struct SolutionOptions {
+    bool allow2D, raim;
 };
 
 struct ReceiverDriver {
@@ -48,6 +59,16 @@ struct ReceiverDriver {
     CommandSequence (*outputStart)(bool rawData); // the messages a recording uses
     CommandSequence (*outputStop)(bool rawData);  // rawData: as the start had it
     CommandSequence (*searchAnswer)();            // to raw measurements met during the search
+
+    // The control window's settings, one command each, sent as the user
+    // gives them. NMEA commands are sentences that start with "$".
+    CommandSequence (*restart)(RestartKind kind);
+    CommandSequence (*systemsSetting)(SatelliteSystems systems);
+    CommandSequence (*elevationMask)(uint8_t degrees);
+    CommandSequence (*maxRms)(uint16_t rms);
+    CommandSequence (*dynamicFilter)(float factor); // 0.0 to 9.9
+    CommandSequence (*solutionRate)(uint8_t hz);    // nothing for 0
+    CommandSequence (*solutionSetting)(SolutionOptions options);
 };
 
 // A value outside the enumeration gives the NMEA entry.

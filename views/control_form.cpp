@@ -1,7 +1,6 @@
 #include "control_form.h"
 
 #include "command_framing.h"
-#include "le_bytes.h"
 #include "toolkit_font.h"
 
 #include <QPainter>
@@ -128,136 +127,58 @@ void TControlForm::Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDown
     edit->setText(QString::number(upDown->Position()));
 }
 
-bool TControlForm::Recording() const { return recorder_.Mode() == RecorderMode::Record; }
-Protocol TControlForm::ProtocolInUse() const { return recorder_.ProtocolKind(); }
+const ReceiverDriver &TControlForm::Driver() const { return DriverOf(recorder_.ProtocolKind()); }
 
-void TControlForm::SendNmea(const QByteArray &text)
+void TControlForm::SendSetting(const CommandSequence &sequence)
 {
-    NMEAEdit->setText(QString::fromLatin1(text.mid(1)));
-    SendNmeaCommand(Port(), text.constData());
+    if (recorder_.Mode() != RecorderMode::Record)
+        return;
+    for (const FramedCommand &command : sequence) {
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(command.bytes), command.length);
+        if (bytes.startsWith('$'))
+            NMEAEdit->setText(QString::fromLatin1(bytes.mid(1, bytes.indexOf('*') - 1)));
+        recorder_.SendUserCommand(command.bytes, command.length);
+    }
 }
 
 void TControlForm::RestartSpeedButtonClick(QObject *)
 {
-    if (!Recording())
-        return;
-    const bool warm = WarmRadioButton->isChecked();
-    if (ProtocolInUse() == Protocol::Nmea) {
-        SendNmea(warm ? "$PORST,W" : "$PORST,F");
-    } else if (ProtocolInUse() == Protocol::Binr) {
-        const uint8_t data[6] = {0x00, 0x01, 0x21, 0x01, 0x00, uint8_t(warm ? 0x01 : 0x00)};
-        SendBinrCommand(Port(), 0x01, data, 6);
-    } else if (ProtocolInUse() == Protocol::Binr2) {
-        const uint8_t body[2] = {0x06, uint8_t(warm ? 0x01 : 0x00)};
-        SendBinr2Command(Port(), body, 2);
-    }
+    SendSetting(Driver().restart(WarmRadioButton->isChecked() ? RestartKind::Warm : RestartKind::Cold));
 }
 
 void TControlForm::SatSystemSpeedButtonClick(QObject *)
 {
-    if (!Recording())
-        return;
-    const bool gps = GPSCheckBox->isChecked(), gln = GLNCheckBox->isChecked();
-    const int code = (gps && !gln ? 1 : !gps && gln ? 2 : 0) + (SBASCheckBox->isChecked() ? 10 : 0);
-    if (ProtocolInUse() == Protocol::Nmea) {
-        SendNmea(QByteArray("$PKON1,0,") + QByteArray::number(code) + ",,,0000,A");
-    } else if (ProtocolInUse() == Protocol::Binr) {
-        const uint8_t data[2] = {0x02, uint8_t(code)};
-        SendBinrCommand(Port(), 0x0D, data, 2);
-    } else if (ProtocolInUse() == Protocol::Binr2) {
-        const uint8_t mask = uint8_t((gln ? 1 : 0) | (gps ? 2 : 0) | (SBASCheckBox->isChecked() ? 4 : 0) |
-                                     (GLLCheckBox->isChecked() ? 8 : 0));
-        const uint8_t body[10] = {0x03, 0x01, 0x00, 0x00, 0x00, mask, 0x00, 0x00, 0x00, 0x00};
-        SendBinr2Command(Port(), body, 10);
-    }
+    SendSetting(Driver().systemsSetting({.gps = GPSCheckBox->isChecked(),
+                                         .glonass = GLNCheckBox->isChecked(),
+                                         .sbas = SBASCheckBox->isChecked(),
+                                         .galileo = GLLCheckBox->isChecked()}));
 }
 
 void TControlForm::ElevationSpeedButtonClick(QObject *)
 {
-    if (!Recording())
-        return;
-    const uint8_t e = uint8_t(ElevationUpDown->Position());
-    if (ProtocolInUse() == Protocol::Nmea) {
-        SendNmea(QByteArray("$PONAV,,") + QByteArray::number(e) + ",,,");
-    } else if (ProtocolInUse() == Protocol::Binr) {
-        const uint8_t data[5] = {0x03, e, 0x64, 0x00, 0x00};
-        SendBinrCommand(Port(), 0x0D, data, 5);
-    } else if (ProtocolInUse() == Protocol::Binr2) {
-        const uint8_t body[10] = {0x03, 0x02, 0x00, 0x00, 0x00, 0x00, e, 0x00, 0x00, 0x00};
-        SendBinr2Command(Port(), body, 10);
-    }
+    SendSetting(Driver().elevationMask(uint8_t(ElevationUpDown->Position())));
 }
 
 void TControlForm::MaxRMSSpeedButtonClick(QObject *)
 {
-    if (!Recording())
-        return;
-    const uint16_t r = uint16_t(MaxRMSUpDown->Position());
-    if (ProtocolInUse() == Protocol::Binr) {
-        uint8_t data[5] = {0x03, 0x7F, 0x64};
-        StoreLe<uint16_t>(data + 3, r);
-        SendBinrCommand(Port(), 0x0D, data, 5);
-    } else if (ProtocolInUse() == Protocol::Binr2) {
-        uint8_t body[10] = {0x03, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
-        StoreLe<uint16_t>(body + 7, r);
-        SendBinr2Command(Port(), body, 10);
-    }
+    SendSetting(Driver().maxRms(uint16_t(MaxRMSUpDown->Position())));
 }
 
 void TControlForm::FilterSpeedButtonClick(QObject *)
 {
-    if (!Recording())
-        return;
     bool ok = false;
-    float v = FilterMaskEdit->text().toFloat(&ok);
-    if (!ok)
-        v = 0;
-    const uint8_t n = uint8_t(int(v * 10 + 0.5f));
-    if (ProtocolInUse() == Protocol::Nmea) {
-        SendNmea(QByteArray("$PONAV,,,,,") + QByteArray::number(n));
-    } else if (ProtocolInUse() == Protocol::Binr) {
-        uint8_t data[5] = {0x04};
-        StoreLe<float>(data + 1, v);
-        SendBinrCommand(Port(), 0x0D, data, 5);
-    } else if (ProtocolInUse() == Protocol::Binr2) {
-        uint8_t body[18] = {0x04, 0x01, 0x00, 0x00, 0x00, n};
-        SendBinr2Command(Port(), body, 18);
-    }
+    const float factor = FilterMaskEdit->text().toFloat(&ok);
+    SendSetting(Driver().dynamicFilter(ok ? factor : 0));
 }
 
 void TControlForm::PVTRateSpeedButtonClick(QObject *)
 {
-    if (!Recording())
-        return;
-    const int rate = PVTRateComboBox->currentText().toInt();
-    if (rate <= 0)
-        return;
-    if (ProtocolInUse() == Protocol::Nmea) {
-        SendNmea(QByteArray("$PONAV,,,") + QByteArray::number(rate) + ",,");
-    } else if (ProtocolInUse() == Protocol::Binr) {
-        const uint8_t data[2] = {0x02, uint8_t(rate)};
-        SendBinrCommand(Port(), 0xD7, data, 2);
-    } else if (ProtocolInUse() == Protocol::Binr2) {
-        uint8_t body[18] = {0x04, 0x04, 0x00, 0x00, 0x00};
-        StoreLe<uint16_t>(body + 8, uint16_t(100 / rate));
-        SendBinr2Command(Port(), body, 18);
-    }
+    SendSetting(Driver().solutionRate(uint8_t(PVTRateComboBox->currentText().toInt())));
 }
 
 void TControlForm::PVTSetSpeedButtonClick(QObject *)
 {
-    if (!Recording())
-        return;
-    const bool twoD = _2DCheckBox->isChecked(), raim = RAIMCheckBox->isChecked();
-    if (ProtocolInUse() == Protocol::Binr) {
-        uint8_t data[3] = {0x07};
-        StoreLe<uint16_t>(data + 1, uint16_t((twoD ? 0 : 4) + (raim ? 3 : 0)));
-        SendBinrCommand(Port(), 0xD7, data, 3);
-    } else if (ProtocolInUse() == Protocol::Binr2) {
-        uint8_t body[18] = {0x04, 0x10, 0x00, 0x00, 0x00};
-        StoreLe<uint16_t>(body + 12, uint16_t((twoD ? 0 : 1) + (raim ? 0 : 2)));
-        SendBinr2Command(Port(), body, 18);
-    }
+    SendSetting(Driver().solutionSetting({.allow2D = _2DCheckBox->isChecked(), .raim = RAIMCheckBox->isChecked()}));
 }
 
 // Goes out in every mode: the user may talk to the receiver whenever a port is open.
@@ -282,5 +203,6 @@ void TControlForm::NMEASendButtonClick(QObject *)
             QString("NMEA text too long: at most %1 characters with the $").arg(NmeaCommandMaxText));
         return;
     }
-    SendNmea(text);
+    NMEAEdit->setText(QString::fromLatin1(text.mid(1)));
+    SendNmeaCommand(Port(), text.constData());
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The receiver control window: restart, satellite systems, masks, filter,
-// solution rate and options, each sent by its own button in the protocol of
-// the recording, and a line for any NMEA sentence typed by hand.
+// solution rate and options, each sent by its own button as the driver of the
+// recording's protocol frames it, and a line for any NMEA sentence typed by hand.
 
 #include "command_framing.h"
 #include "flat_speed_button.h"
 #include "profile_form.h"
+#include "receiver_driver.h"
 #include "recorder.h"
 #include "tool_form.h"
 
@@ -53,12 +54,12 @@ private:
         Recorder &recorder_;
     };
 
-    // The settings go out only while a recording from the port runs.
-    bool Recording() const;
-    Protocol ProtocolInUse() const;
+    const ReceiverDriver &Driver() const;
     PortWriter &Port() { return commands_; }
-    // Shows the text without its "$" in NMEAEdit and sends it as a sentence.
-    void SendNmea(const QByteArray &text);
+    // The settings go out only while a recording from the port runs. A
+    // sentence also shows in NMEAEdit as it would be typed: without its "$",
+    // checksum and line end.
+    void SendSetting(const CommandSequence &sequence);
     void Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDownButton button);
 
     Recorder &recorder_;

@@ -119,6 +119,10 @@ TEST_P(ControlWindow, EachButtonSendsItsCommand)
         (form->*click.handler)(nullptr);
         const Bytes &expected = protocol == Protocol::Nmea ? click.nmea : protocol == Protocol::Binr ? click.binr : click.binr2;
         EXPECT_EQ(Received(expected.size()), expected);
+        // A sentence sent shows as it would be typed; nothing else shows.
+        const std::string sent(expected.begin(), expected.end());
+        const std::string shown = sent.starts_with('$') ? sent.substr(1, sent.find('*') - 1) : "";
+        EXPECT_EQ(form->NMEAEdit->text().toStdString(), shown);
     }
     main.StopButtonClick(main.StopButton);
 }

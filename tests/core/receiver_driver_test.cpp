@@ -30,8 +30,10 @@ Bytes Binr(uint8_t id, Bytes data = {})
     return port.bytes;
 }
 
-Bytes Binr2(Bytes body)
+// A body shorter than length is filled up with zeros.
+Bytes Binr2(Bytes body, size_t length = 0)
 {
+    body.resize(std::max(body.size(), length));
     CapturingPort port;
     SendBinr2Command(port, body.data(), uint16_t(body.size()));
     return port.bytes;
@@ -42,7 +44,10 @@ Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 struct Step {
     uint16_t pauseBeforeMs;
     Bytes bytes;
-    uint8_t id; // the command the simulator is to read: BINR identifier, BINR2 body's first byte; 0 for NMEA
+    // The command the simulator is to read: BINR identifier, BINR2 body's
+    // first byte, NMEA address.
+    uint8_t id;
+    std::string_view address = {};
 };
 
 struct SequenceCase {
@@ -116,9 +121,9 @@ const SequenceCase Cases[] = {
 
     // The NMEA texts go out with a zero byte after them: 18 bytes.
     {"NmeaToBinr", Protocol::Nmea, NmeaDriver.protocolSwitch(Protocol::Binr),
-     {{0, Text("$PORZA,0,0,3*49\r\n\0"sv), 0}}, 200},
+     {{0, Text("$PORZA,0,0,3*49\r\n\0"sv), 0, NmeaCommandAddress::ProtocolSetting}}, 200},
     {"NmeaToBinr2", Protocol::Nmea, NmeaDriver.protocolSwitch(Protocol::Binr2),
-     {{0, Text("$PORZA,0,0,4*4E\r\n\0"sv), 0}}, 200},
+     {{0, Text("$PORZA,0,0,4*4E\r\n\0"sv), 0, NmeaCommandAddress::ProtocolSetting}}, 200},
     {"BinrToNmea", Protocol::Binr, BinrDriver.protocolSwitch(Protocol::Nmea),
      {{0, Binr(0x0B, {0, 0, 0, 0, 0, 0x02}), BinrCommandId::PortSetting}}, 200},
     {"BinrToBinr2", Protocol::Binr, BinrDriver.protocolSwitch(Protocol::Binr2),
@@ -149,6 +154,127 @@ const SequenceCase Cases[] = {
     {"NmeaSearchAnswer", Protocol::Nmea, NmeaDriver.searchAnswer(), {}, 0},
     {"BinrSearchAnswer", Protocol::Binr, BinrDriver.searchAnswer(), {{0, Binr(0x0C, {0x00}), BinrCommandId::RawData}}, 0},
     {"Binr2SearchAnswer", Protocol::Binr2, Binr2Driver.searchAnswer(), {}, 0},
+};
+
+// The control window's settings, each one command without pauses.
+Step Nmea(const char *sentence, std::string_view address) { return {0, Text(sentence), 0, address}; }
+Step BinrSetting(uint8_t id, Bytes data) { return {0, Binr(id, data), id}; }
+Step Binr2Setting(Bytes body, size_t length = 0) { return {0, Binr2(body, length), body[0]}; }
+
+constexpr std::string_view Restart = NmeaCommandAddress::Restart;
+constexpr std::string_view Systems = NmeaCommandAddress::SystemSetting;
+constexpr std::string_view Navigation = NmeaCommandAddress::NavigationSetting;
+
+constexpr SatelliteSystems AllButGalileo = {.gps = true, .glonass = true, .sbas = true, .galileo = false};
+constexpr SatelliteSystems GlonassAlone = {.gps = false, .glonass = true, .sbas = false, .galileo = false};
+constexpr SatelliteSystems GpsAndGalileo = {.gps = true, .glonass = false, .sbas = false, .galileo = true};
+constexpr SatelliteSystems GpsAndSbas = {.gps = true, .glonass = false, .sbas = true, .galileo = false};
+constexpr SatelliteSystems NoSystem = {};
+
+constexpr SolutionOptions With2DAndRaim = {.allow2D = true, .raim = true};
+constexpr SolutionOptions Only3D = {.allow2D = false, .raim = true};
+constexpr SolutionOptions Only3DWithoutRaim = {.allow2D = false, .raim = false};
+constexpr SolutionOptions With2DWithoutRaim = {.allow2D = true, .raim = false};
+
+// 16 is 0x10, which the BINR frame doubles. A filter factor goes in tenths
+// rounded to the nearest: 0.25 is 3.
+const SequenceCase ControlCases[] = {
+    {"NmeaColdRestart", Protocol::Nmea, NmeaDriver.restart(RestartKind::Cold), {Nmea("$PORST,F*20\r\n", Restart)}, 0},
+    {"NmeaWarmRestart", Protocol::Nmea, NmeaDriver.restart(RestartKind::Warm), {Nmea("$PORST,W*31\r\n", Restart)}, 0},
+    {"BinrColdRestart", Protocol::Binr, BinrDriver.restart(RestartKind::Cold),
+     {BinrSetting(0x01, {0x00, 0x01, 0x21, 0x01, 0x00, 0x00})}, 0},
+    {"BinrWarmRestart", Protocol::Binr, BinrDriver.restart(RestartKind::Warm),
+     {BinrSetting(0x01, {0x00, 0x01, 0x21, 0x01, 0x00, 0x01})}, 0},
+    {"Binr2ColdRestart", Protocol::Binr2, Binr2Driver.restart(RestartKind::Cold), {Binr2Setting({0x06, 0x00})}, 0},
+    {"Binr2WarmRestart", Protocol::Binr2, Binr2Driver.restart(RestartKind::Warm), {Binr2Setting({0x06, 0x01})}, 0},
+
+    {"NmeaAllButGalileo", Protocol::Nmea, NmeaDriver.systemsSetting(AllButGalileo),
+     {Nmea("$PKON1,0,10,,,0000,A*5B\r\n", Systems)}, 0},
+    {"NmeaGlonassAlone", Protocol::Nmea, NmeaDriver.systemsSetting(GlonassAlone),
+     {Nmea("$PKON1,0,2,,,0000,A*68\r\n", Systems)}, 0},
+    {"NmeaGpsAndGalileo", Protocol::Nmea, NmeaDriver.systemsSetting(GpsAndGalileo),
+     {Nmea("$PKON1,0,1,,,0000,A*6B\r\n", Systems)}, 0},
+    {"NmeaGpsAndSbas", Protocol::Nmea, NmeaDriver.systemsSetting(GpsAndSbas),
+     {Nmea("$PKON1,0,11,,,0000,A*5A\r\n", Systems)}, 0},
+    {"NmeaNoSystem", Protocol::Nmea, NmeaDriver.systemsSetting(NoSystem),
+     {Nmea("$PKON1,0,0,,,0000,A*6A\r\n", Systems)}, 0},
+    {"BinrAllButGalileo", Protocol::Binr, BinrDriver.systemsSetting(AllButGalileo), {BinrSetting(0x0D, {0x02, 10})}, 0},
+    {"BinrGlonassAlone", Protocol::Binr, BinrDriver.systemsSetting(GlonassAlone), {BinrSetting(0x0D, {0x02, 2})}, 0},
+    {"BinrGpsAndGalileo", Protocol::Binr, BinrDriver.systemsSetting(GpsAndGalileo), {BinrSetting(0x0D, {0x02, 1})}, 0},
+    {"BinrGpsAndSbas", Protocol::Binr, BinrDriver.systemsSetting(GpsAndSbas), {BinrSetting(0x0D, {0x02, 11})}, 0},
+    {"BinrNoSystem", Protocol::Binr, BinrDriver.systemsSetting(NoSystem), {BinrSetting(0x0D, {0x02, 0})}, 0},
+    {"Binr2AllButGalileo", Protocol::Binr2, Binr2Driver.systemsSetting(AllButGalileo),
+     {Binr2Setting({0x03, 0x01, 0, 0, 0, 0x07}, 10)}, 0},
+    {"Binr2GlonassAlone", Protocol::Binr2, Binr2Driver.systemsSetting(GlonassAlone),
+     {Binr2Setting({0x03, 0x01, 0, 0, 0, 0x01}, 10)}, 0},
+    {"Binr2GpsAndGalileo", Protocol::Binr2, Binr2Driver.systemsSetting(GpsAndGalileo),
+     {Binr2Setting({0x03, 0x01, 0, 0, 0, 0x0A}, 10)}, 0},
+    {"Binr2GpsAndSbas", Protocol::Binr2, Binr2Driver.systemsSetting(GpsAndSbas),
+     {Binr2Setting({0x03, 0x01, 0, 0, 0, 0x06}, 10)}, 0},
+    {"Binr2NoSystem", Protocol::Binr2, Binr2Driver.systemsSetting(NoSystem),
+     {Binr2Setting({0x03, 0x01, 0, 0, 0, 0x00}, 10)}, 0},
+
+    {"NmeaElevationMask0", Protocol::Nmea, NmeaDriver.elevationMask(0), {Nmea("$PONAV,,0,,,*5A\r\n", Navigation)}, 0},
+    {"NmeaElevationMask16", Protocol::Nmea, NmeaDriver.elevationMask(16), {Nmea("$PONAV,,16,,,*6D\r\n", Navigation)}, 0},
+    {"NmeaElevationMask90", Protocol::Nmea, NmeaDriver.elevationMask(90), {Nmea("$PONAV,,90,,,*63\r\n", Navigation)}, 0},
+    {"BinrElevationMask16", Protocol::Binr, BinrDriver.elevationMask(16),
+     {BinrSetting(0x0D, {0x03, 16, 0x64, 0x00, 0x00})}, 0},
+    {"BinrElevationMask90", Protocol::Binr, BinrDriver.elevationMask(90),
+     {BinrSetting(0x0D, {0x03, 90, 0x64, 0x00, 0x00})}, 0},
+    {"Binr2ElevationMask16", Protocol::Binr2, Binr2Driver.elevationMask(16),
+     {Binr2Setting({0x03, 0x02, 0, 0, 0, 0, 16}, 10)}, 0},
+
+    {"NmeaMaxRms", Protocol::Nmea, NmeaDriver.maxRms(200), {}, 0},
+    {"BinrMaxRms200", Protocol::Binr, BinrDriver.maxRms(200), {BinrSetting(0x0D, {0x03, 0x7F, 0x64, 0xC8, 0x00})}, 0},
+    {"BinrMaxRms1000", Protocol::Binr, BinrDriver.maxRms(1000), {BinrSetting(0x0D, {0x03, 0x7F, 0x64, 0xE8, 0x03})}, 0},
+    {"Binr2MaxRms1000", Protocol::Binr2, Binr2Driver.maxRms(1000),
+     {Binr2Setting({0x03, 0x04, 0, 0, 0, 0, 0, 0xE8, 0x03}, 10)}, 0},
+
+    {"NmeaFilter0", Protocol::Nmea, NmeaDriver.dynamicFilter(0.0f), {Nmea("$PONAV,,,,,0*5A\r\n", Navigation)}, 0},
+    {"NmeaFilter07", Protocol::Nmea, NmeaDriver.dynamicFilter(0.7f), {Nmea("$PONAV,,,,,7*5D\r\n", Navigation)}, 0},
+    {"NmeaFilter025", Protocol::Nmea, NmeaDriver.dynamicFilter(0.25f), {Nmea("$PONAV,,,,,3*59\r\n", Navigation)}, 0},
+    {"NmeaFilter25", Protocol::Nmea, NmeaDriver.dynamicFilter(2.5f), {Nmea("$PONAV,,,,,25*6D\r\n", Navigation)}, 0},
+    {"NmeaFilter99", Protocol::Nmea, NmeaDriver.dynamicFilter(9.9f), {Nmea("$PONAV,,,,,99*6A\r\n", Navigation)}, 0},
+    {"BinrFilter10", Protocol::Binr, BinrDriver.dynamicFilter(1.0f),
+     {BinrSetting(0x0D, {0x04, 0x00, 0x00, 0x80, 0x3F})}, 0},
+    {"BinrFilter07", Protocol::Binr, BinrDriver.dynamicFilter(0.7f),
+     {BinrSetting(0x0D, {0x04, 0x33, 0x33, 0x33, 0x3F})}, 0},
+    {"BinrFilter25", Protocol::Binr, BinrDriver.dynamicFilter(2.5f),
+     {BinrSetting(0x0D, {0x04, 0x00, 0x00, 0x20, 0x40})}, 0},
+    {"Binr2Filter07", Protocol::Binr2, Binr2Driver.dynamicFilter(0.7f),
+     {Binr2Setting({0x04, 0x01, 0, 0, 0, 7}, 18)}, 0},
+    {"Binr2Filter025", Protocol::Binr2, Binr2Driver.dynamicFilter(0.25f),
+     {Binr2Setting({0x04, 0x01, 0, 0, 0, 3}, 18)}, 0},
+    {"Binr2Filter25", Protocol::Binr2, Binr2Driver.dynamicFilter(2.5f),
+     {Binr2Setting({0x04, 0x01, 0, 0, 0, 25}, 18)}, 0},
+
+    {"NmeaRate20", Protocol::Nmea, NmeaDriver.solutionRate(20), {Nmea("$PONAV,,,20,,*68\r\n", Navigation)}, 0},
+    {"NmeaRate100", Protocol::Nmea, NmeaDriver.solutionRate(100), {Nmea("$PONAV,,,100,,*5B\r\n", Navigation)}, 0},
+    {"NmeaRate0", Protocol::Nmea, NmeaDriver.solutionRate(0), {}, 0},
+    {"BinrRate20", Protocol::Binr, BinrDriver.solutionRate(20), {BinrSetting(0xD7, {0x02, 20})}, 0},
+    {"BinrRate100", Protocol::Binr, BinrDriver.solutionRate(100), {BinrSetting(0xD7, {0x02, 100})}, 0},
+    {"BinrRate0", Protocol::Binr, BinrDriver.solutionRate(0), {}, 0},
+    {"Binr2Rate20", Protocol::Binr2, Binr2Driver.solutionRate(20),
+     {Binr2Setting({0x04, 0x04, 0, 0, 0, 0, 0, 0, 5}, 18)}, 0},
+    {"Binr2Rate100", Protocol::Binr2, Binr2Driver.solutionRate(100),
+     {Binr2Setting({0x04, 0x04, 0, 0, 0, 0, 0, 0, 1}, 18)}, 0},
+    {"Binr2Rate0", Protocol::Binr2, Binr2Driver.solutionRate(0), {}, 0},
+
+    {"NmeaSolutionSetting", Protocol::Nmea, NmeaDriver.solutionSetting(With2DAndRaim), {}, 0},
+    {"BinrWith2DAndRaim", Protocol::Binr, BinrDriver.solutionSetting(With2DAndRaim), {BinrSetting(0xD7, {0x07, 3, 0})}, 0},
+    {"BinrOnly3D", Protocol::Binr, BinrDriver.solutionSetting(Only3D), {BinrSetting(0xD7, {0x07, 7, 0})}, 0},
+    {"BinrOnly3DWithoutRaim", Protocol::Binr, BinrDriver.solutionSetting(Only3DWithoutRaim),
+     {BinrSetting(0xD7, {0x07, 4, 0})}, 0},
+    {"BinrWith2DWithoutRaim", Protocol::Binr, BinrDriver.solutionSetting(With2DWithoutRaim),
+     {BinrSetting(0xD7, {0x07, 0, 0})}, 0},
+    {"Binr2With2DAndRaim", Protocol::Binr2, Binr2Driver.solutionSetting(With2DAndRaim),
+     {Binr2Setting({0x04, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 18)}, 0},
+    {"Binr2Only3D", Protocol::Binr2, Binr2Driver.solutionSetting(Only3D),
+     {Binr2Setting({0x04, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 18)}, 0},
+    {"Binr2Only3DWithoutRaim", Protocol::Binr2, Binr2Driver.solutionSetting(Only3DWithoutRaim),
+     {Binr2Setting({0x04, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, 18)}, 0},
+    {"Binr2With2DWithoutRaim", Protocol::Binr2, Binr2Driver.solutionSetting(With2DWithoutRaim),
+     {Binr2Setting({0x04, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, 18)}, 0},
 };
 
 class DriverSequence : public testing::TestWithParam<SequenceCase> {};
@@ -182,7 +308,7 @@ void ExpectReadAsNamed(Reader &reader, const SequenceCase &c)
             const ReceivedCommand &received = reader.Command();
             if (c.protocol == Protocol::Nmea) {
                 const std::string_view text = received.Text();
-                EXPECT_EQ(text.substr(0, text.find(',')), NmeaCommandAddress::ProtocolSetting);
+                EXPECT_EQ(text.substr(0, text.find(',')), c.steps[i].address) << "command " << i;
             } else {
                 EXPECT_EQ(received.Id(), c.steps[i].id) << "command " << i;
             }
@@ -214,8 +340,10 @@ TEST_P(DriverSequence, TheSimulatedReceiverReadsEachCommandAsNamed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, DriverSequence, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<SequenceCase> &info) { return info.param.name; });
+std::string CaseName(const testing::TestParamInfo<SequenceCase> &info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Sequences, DriverSequence, testing::ValuesIn(Cases), CaseName);
+INSTANTIATE_TEST_SUITE_P(ControlWindow, DriverSequence, testing::ValuesIn(ControlCases), CaseName);
 
 TEST(DriverTable, EachEntryHoldsWhatTheProgramKnowsOfItsProtocol)
 {
@@ -263,9 +391,11 @@ TEST(CommandSequence, RefusesACommandThatDoesNotFitWhole)
     const uint8_t body[FramedCommand::Capacity] = {0x01};
     EXPECT_FALSE(sequence.AddBinr2(0, body, FramedCommand::Capacity - 7)); // 8 bytes of frame around it
     EXPECT_FALSE(sequence.AddBytes(0, body, FramedCommand::Capacity + 1));
-    const uint8_t dles[11] = {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10};
-    EXPECT_FALSE(sequence.AddBinr(0, 0x01, dles, sizeof dles)); // 4 + 22 after stuffing
-    EXPECT_TRUE(sequence.AddBinr(0, 0x01, dles, 10));           // 4 + 20
+    uint8_t dles[FramedCommand::Capacity];
+    std::fill(std::begin(dles), std::end(dles), uint8_t(0x10));
+    constexpr size_t fitting = (FramedCommand::Capacity - 4) / 2; // 4 bytes of frame, each 0x10 doubled
+    EXPECT_FALSE(sequence.AddBinr(0, 0x01, dles, fitting + 1));
+    EXPECT_TRUE(sequence.AddBinr(0, 0x01, dles, fitting));
     EXPECT_EQ(sequence.count, 1u);
 
     while (sequence.count < CommandSequence::Capacity)
