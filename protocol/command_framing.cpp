@@ -32,7 +32,8 @@ size_t BuildBinr2Frame(const uint8_t *body, size_t length, uint8_t *out, size_t 
     std::memcpy(out, sync, 4);
     out[4] = uint8_t(length);
     out[5] = uint8_t(length >> 8);
-    std::memcpy(out + 6, body, length);
+    if (length > 0) // an empty body may come as a null pointer
+        std::memcpy(out + 6, body, length);
     const uint16_t crc = Crc16(body, uint16_t(length));
     out[6 + length] = uint8_t(crc);
     out[7 + length] = uint8_t(crc >> 8);

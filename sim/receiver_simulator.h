@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-class ReceiverSimulator : private ReceiverControls {
+class ReceiverSimulator final : private ReceiverControls {
 public:
     static constexpr size_t ReceivedCapacity = size_t(1) << 20; // bytes kept of what the program sent
     static constexpr size_t OutputCapacity = size_t(1) << 16;   // bytes waiting for the program to read
