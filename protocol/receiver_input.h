@@ -42,7 +42,6 @@ public:
     Protocol Kind() const { return Protocol(decoder_.index()); }
     // A fresh decoder of `protocol`.
     void Select(Protocol protocol);
-    void Reset() { Select(Kind()); }
 
     // One byte: the frame it completed, result 0 when none.
     InputFrame PushByte(uint8_t b);
