@@ -3,8 +3,21 @@
 # test's into optimising it. So:
 #  - the targets that include those headers precompile them, once each (the
 #    libraries and the program of the windows share one);
-#  - the tests' own sources are not optimised; the code they test is.
+#  - the tests' own sources are not optimised; the code they test is;
+#  - a sanitizer build, there for its tests, builds the layers' link checks
+#    and the generator of benchmark recordings only when asked for.
 # Included after every target is made.
+
+if(TALVENOR_SANITIZE OR TALVENOR_TSAN)
+  set(unused make_recording)
+  get_property(layers GLOBAL PROPERTY TALVENOR_LAYERS)
+  foreach(layer IN LISTS layers)
+    if(TARGET ${layer}_links_alone)
+      list(APPEND unused ${layer}_links_alone)
+    endif()
+  endforeach()
+  set_target_properties(${unused} PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()
 
 foreach(target core_tests headless_tests toolkit_tests app_tests scaled_tests)
   if(TARGET ${target})
