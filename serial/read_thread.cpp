@@ -144,10 +144,10 @@ ReadThread::~ReadThread()
     Stop();
     if (!thread_.joinable())
         return;
-    if (thread_.get_id() != std::this_thread::get_id() && Finished())
-        thread_.join();
-    else
+    if (thread_.get_id() == std::this_thread::get_id())
         thread_.detach();
+    else
+        thread_.join();
 }
 
 void ReadThread::Stop()
@@ -160,12 +160,6 @@ void ReadThread::Stop()
     }
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t n = write(state_->wakeFd, &one, sizeof one);
-}
-
-void ReadThread::Join()
-{
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
 }
 
 bool ReadThread::Finished() const

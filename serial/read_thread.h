@@ -2,21 +2,19 @@
 // The serial reader: a thread that waits on the port's descriptor, reads
 // whatever is queued into a buffer of its own and hands it to a sink.
 //
-// Stopping never waits for the thread. The program's sink hands each chunk
-// over by a blocking call into the user-interface thread, and that thread
-// may stop the reader (close the port, even open it again) while the
-// reader waits inside such a hand-over; waiting for the reader there would
-// deadlock. So:
-//  - Stop() only marks the reader stopped and wakes it. Once Stop() has
-//    returned, the reader no longer reads or queries the descriptor (the
-//    caller may close it at once) and starts no further hand-over; one that
-//    was already under way still completes.
-//  - The thread's state (buffer, wake-up descriptor, sink) is shared with
-//    the thread, so destroying the ReadThread object never waits either: a
-//    thread still inside a hand-over is detached and frees its state when
-//    the hand-over returns.
-//  - Join() waits for the end, for a caller that knows no hand-over can be
-//    waiting on it.
+// The sink must return promptly (the program's posts a copy of each chunk
+// to the window thread and returns), for destroying the reader waits for
+// its thread:
+//  - Stop() marks the reader stopped and wakes it from its wait; it never
+//    waits. Once Stop() has returned, the reader no longer reads or queries
+//    the descriptor (the caller may close it at once) and starts no further
+//    hand-over; one that was already under way still completes.
+//  - The destructor stops the reader and joins its thread, so that nothing
+//    of the reader runs once it has returned: at most the hand-over under
+//    way is waited for.
+//  - Destroyed from inside a hand-over, on its own thread, it cannot wait
+//    for itself: the thread is detached, and as it shares its state (buffer,
+//    wake-up descriptor, sink) it frees that when the hand-over returns.
 
 #include <atomic>
 #include <cstdint>
@@ -49,13 +47,12 @@ public:
     static std::unique_ptr<ReadThread> Start(int fd, std::shared_ptr<ReadThreadSink> sink,
                                              PortResult *result);
 
-    ~ReadThread(); // Stop(); joins an ended thread, detaches a running one
+    ~ReadThread(); // Stop(), then joins the thread (detaches it on the thread itself)
     ReadThread(const ReadThread &) = delete;
     ReadThread &operator=(const ReadThread &) = delete;
 
     // Safe from any thread, the reader's own included, and more than once.
     void Stop();
-    void Join();
     // True once the thread has made its last call to the sink.
     bool Finished() const;
 

@@ -217,14 +217,10 @@ PortResult SerialPort::OpenDevice(const char *path, uint32_t baud, Parity parity
 
 void SerialPort::ClosePort()
 {
-    // The reader touches the descriptor no more once Stop() has returned.
-    if (reader_) {
-        reader_->Stop();
-        reader_.reset();
-    }
+    reader_.reset(); // stopped and joined: it touches the descriptor no more
     if (fd_ >= 0) {
-        // The exclusive mark would outlive us while another descriptor stays
-        // open, the lock while the reader is still leaving a wait on this one.
+        // The exclusive mark would outlive us while another descriptor of the
+        // device stays open.
         ioctl(fd_, TIOCNXCL);
         flock(fd_, LOCK_UN);
         close(fd_);

@@ -112,8 +112,8 @@ public:
     PortResult OpenTypedPath(const char *path, uint32_t baud, Parity parity,
                              std::shared_ptr<ReadThreadSink> sink = nullptr);
 
-    // Stops the reader (without waiting for it: see ReadThread) and closes the
-    // device. Harmless when nothing is open.
+    // Stops the reader, waits for its thread to end (see ReadThread) and
+    // closes the device. Harmless when nothing is open.
     void ClosePort();
 
     // Changes the baud rate and keeps every other setting.

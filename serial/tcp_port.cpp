@@ -212,9 +212,7 @@ PortResult TcpPort::Adopt(int fd, std::shared_ptr<ReadThreadSink> sink)
 
 void TcpPort::Close()
 {
-    if (reader_)
-        reader_->Stop(); // the reader no longer touches the socket once this returns
-    reader_.reset();
+    reader_.reset(); // stopped and joined: it touches the socket no more
     if (fd_ >= 0)
         close(fd_);
     fd_ = -1;

@@ -72,7 +72,7 @@ public:
     // Takes a connected socket (it is closed on failure) and, with a sink,
     // starts a reader. An open connection is closed first.
     PortResult Adopt(int fd, std::shared_ptr<ReadThreadSink> sink = nullptr);
-    // Stops the reader (without waiting for it) and closes the socket.
+    // Stops the reader, waits for its thread to end and closes the socket.
     void Close();
     // As SerialPort::WritePort: at most SerialPort::WriteCapacity bytes within
     // SerialPort::WriteTimeoutMs.

@@ -5,6 +5,7 @@
 #include "binr_decoder.h"
 #include "command_framing.h"
 #include "control_form.h"
+#include "needs_tool.h"
 #include "recording_fixture.h"
 
 #include <QDir>
@@ -206,7 +207,7 @@ TEST_F(RecordingTest, FullDiskStopsWithEverythingWrittenBeforeOnDisk)
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
     if (previous.rlim_max != RLIM_INFINITY && previous.rlim_max < limit)
-        GTEST_SKIP() << "file size limit below the test's";
+        SKIP_OR_FAIL_IN_CI() << "file size limit below the test's";
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit reduced = previous;
     reduced.rlim_cur = limit;
@@ -264,7 +265,7 @@ TEST_F(RecordingTest, FullDiskIsWaitedOutWithoutEmptyFiles)
 {
     TinyDisk disk(dir / "disk");
     if (!disk.Mounted())
-        GTEST_SKIP() << "no file system can be mounted here";
+        SKIP_OR_FAIL_IN_CI() << "no file system can be mounted here";
     disk.Fill();
     QDir::setCurrent(QString::fromStdString((dir / "disk").string()));
     TMainForm &main = StartWithSimulator(Protocol::Nmea, 50);

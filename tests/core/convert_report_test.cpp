@@ -9,6 +9,7 @@
 #include "binr2_decoder.h"
 #include "binr_decoder.h"
 #include "convert_tool_fixture.h"
+#include "needs_tool.h"
 #include "nmea_reader.h"
 #include "receiver_protocol.h"
 #include "receiver_state.h"
@@ -295,7 +296,7 @@ TEST_F(ConvertTool, DemoTracksGiveHeightsAboveTheGeoid)
 TEST_F(ConvertTool, GpxOfTheNmeaDemoLoadsInGpsbabel)
 {
     if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "gpsbabel is not installed: the GPX file is not read back";
+        SKIP_OR_FAIL_IN_CI() << "gpsbabel is not installed: the GPX file is not read back";
     std::filesystem::copy_file(kDemo + "/demo.nme", dir / "demo.nme");
     const ToolRun run = Convert("--protocol nmea --to gpx --stats --json demo.nme");
     ASSERT_EQ(run.status, 0) << run.err;

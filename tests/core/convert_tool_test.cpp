@@ -1,6 +1,7 @@
 // talvenor-convert run as a user runs it, on files made for the test.
 
 #include "convert_tool_fixture.h"
+#include "needs_tool.h"
 #include "nmea_sentences.h"
 
 #include <sys/stat.h>
@@ -356,7 +357,7 @@ TEST_F(ConvertTool, StatsRowDespiteATrackThatCannotBeMade)
     std::string asUser;
     if (geteuid() == 0) {
         if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "running as root without setpriv: every folder can be written";
+            SKIP_OR_FAIL_IN_CI() << "running as root without setpriv: every folder can be written";
         asUser = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);

@@ -114,9 +114,7 @@ private:
     std::shared_ptr<Latch> ended_;
 };
 
-// The program's sink hands each chunk to the user-interface thread and
-// waits there until it has been dealt with; here the test's thread plays
-// that part.
+// A hand-over that lasts until the test's thread releases it.
 struct HandOver {
     std::mutex m;
     std::condition_variable cv;
@@ -504,8 +502,8 @@ TEST_F(PtyLink, SecondOpenOfAnOpenPortIsRefused)
     EXPECT_EQ(second.OpenPortPath(slavePath_.c_str(), 9600, Parity::None), PortResult::Ok);
 }
 
-// The reader may still be inside a wait on the closed descriptor, which keeps
-// the file open a moment longer: the port is free the moment ClosePort returns.
+// The reader is woken from its wait on the descriptor and ended: the port is
+// free the moment ClosePort returns.
 TEST_F(PtyLink, PortWithAReaderIsFreeOnceClosed)
 {
     for (int i = 0; i < 300; ++i) {
@@ -572,10 +570,24 @@ TEST_F(PtyLink, PulledCableEndsTheReaderAndIsReportedOnce)
     EXPECT_EQ(sink->received, bytes);
 }
 
-// A connection found inside a chunk closes the port and opens it again
-// while the old reader still waits in its hand-over.
-TEST_F(PtyLink, ReopenDuringHandOverNeitherBlocksNorOverwritesTheChunk)
+// Closing the port ends its reader before it returns: from its wait at
+// once, from a hand-over when that returns. Nothing of the closed port's
+// reader runs afterwards (its sink is gone), the chunk under way is left
+// alone meanwhile, and the port opens again for a new reader.
+TEST_F(PtyLink, CloseEndsTheReaderAndOnlyWaitsForTheHandOverUnderWay)
 {
+    auto idleEnded = std::make_shared<Latch>();
+    auto idle = std::make_shared<RecordingSink>(idleEnded);
+    ASSERT_EQ(port_.OpenPortPath(slavePath_.c_str(), 115200, Parity::None, idle), PortResult::Ok);
+    WriteToPort({1, 2, 3});
+    ASSERT_TRUE(idle->WaitForBytes(3)); // it has been round its loop: back in its wait
+    idle.reset();
+    ASSERT_TRUE(CompletesWithin([&] { port_.ClosePort(); })) << "a reader in its wait is woken";
+    {
+        std::lock_guard<std::mutex> lock(idleEnded->m);
+        EXPECT_TRUE(idleEnded->set) << "the reader's thread and its sink are gone once the close returns";
+    }
+
     auto handOver = std::make_shared<HandOver>();
     auto firstEnded = std::make_shared<Latch>();
     ASSERT_EQ(port_.OpenPortPath(slavePath_.c_str(), 115200, Parity::None,
@@ -590,22 +602,38 @@ TEST_F(PtyLink, ReopenDuringHandOverNeitherBlocksNorOverwritesTheChunk)
     const uint8_t *pending = handOver->bytes;
     const std::vector<uint8_t> chunk(pending, pending + handOver->count);
 
-    ASSERT_TRUE(CompletesWithin([&] { port_.ClosePort(); }));
-    auto second = std::make_shared<RecordingSink>();
-    ASSERT_EQ(port_.OpenPortPath(slavePath_.c_str(), 115200, Parity::None, second), PortResult::Ok);
-    const std::vector<uint8_t> later(5000, 0x5A);
-    WriteToPort(later);
-    ASSERT_TRUE(second->WaitForBytes(later.size()));
-
+    auto closed = std::make_shared<Latch>();
+    std::thread closer([this, closed] {
+        port_.ClosePort();
+        closed->Set();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard<std::mutex> lock(closed->m);
+        EXPECT_FALSE(closed->set) << "the close returned while the reader was still in its hand-over";
+    }
     EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), pending));
     {
         std::lock_guard<std::mutex> lock(handOver->m);
         handOver->released = true;
         handOver->cv.notify_all();
     }
-    // The old reader ends by itself once its hand-over returns.
-    EXPECT_TRUE(firstEnded->Wait());
-    EXPECT_EQ(handOver->calls, 1);
+    if (!closed->Wait()) {
+        closer.detach();
+        FAIL() << "the close did not return once the hand-over had";
+    }
+    closer.join();
+    {
+        std::lock_guard<std::mutex> lock(firstEnded->m);
+        EXPECT_TRUE(firstEnded->set) << "the reader's thread and its sink are gone once the close returns";
+    }
+    EXPECT_EQ(handOver->calls, 1) << "nothing read after the close";
+
+    auto second = std::make_shared<RecordingSink>();
+    ASSERT_EQ(port_.OpenPortPath(slavePath_.c_str(), 115200, Parity::None, second), PortResult::Ok);
+    const std::vector<uint8_t> later(5000, 0x5A);
+    WriteToPort(later);
+    ASSERT_TRUE(second->WaitForBytes(later.size()));
     std::lock_guard<std::mutex> lock(second->m);
     EXPECT_EQ(second->received, later);
 }

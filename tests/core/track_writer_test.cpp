@@ -2,6 +2,7 @@
 // message where it is not installed), CSV as numbers; the times, the points
 // the writer leaves out, and a write that fails.
 
+#include "needs_tool.h"
 #include "scratch_folder.h"
 #include "track_text.h"
 #include "track_writer.h"
@@ -139,7 +140,7 @@ double Degrees(double radians) { return radians / kRadiansPerDegree; }
 TEST_F(TrackFiles, GpxReadsBackInGpsbabel)
 {
     if (!HaveGpsbabel())
-        GTEST_SKIP() << "gpsbabel is not installed: the GPX file is not read back";
+        SKIP_OR_FAIL_IN_CI() << "gpsbabel is not installed: the GPX file is not read back";
     const std::vector<TrackPoint> points = SamplePoints();
     const std::vector<Row> rows = ReadByGpsbabel("gpx", "-t", Write(TrackFormat::Gpx, points));
     ASSERT_EQ(rows.size(), points.size());
@@ -168,7 +169,7 @@ TEST_F(TrackFiles, GpxReadsBackInGpsbabel)
 TEST_F(TrackFiles, KmlReadsBackInGpsbabel)
 {
     if (!HaveGpsbabel())
-        GTEST_SKIP() << "gpsbabel is not installed: the KML file is not read back";
+        SKIP_OR_FAIL_IN_CI() << "gpsbabel is not installed: the KML file is not read back";
     const std::vector<TrackPoint> points = SamplePoints();
     const std::string path = Write(TrackFormat::Kml, points);
     const std::vector<Row> line = ReadByGpsbabel("kml", "-t", path);

@@ -5,8 +5,10 @@
 # the installed MIME package declares, which the MIME database reads; each
 # program has a manual page that reads without warnings; then the Debian
 # package depends on Debian's Qt and ALSA packages and holds the same files.
-# Usage: install_test.sh BUILD_DIR
+# A checking tool that is missing leaves its check out, or fails the test
+# when CI is set. Usage: install_test.sh BUILD_DIR
 set -eu
+. "$(dirname "$0")/../missing_tool.sh"
 build=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -25,6 +27,8 @@ for program in $programs; do
   if command -v man >/dev/null; then
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$program.1: $warnings"
+  else
+    missing "man: $program.1 not read"
   fi
 done
 
@@ -33,7 +37,7 @@ entry="$scratch/usr/share/applications/talvenor.desktop"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 else
-  echo "desktop-file-validate missing: entry not validated"
+  missing "desktop-file-validate: entry not validated"
 fi
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$scratch/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon $icon is not installed"
@@ -47,7 +51,7 @@ taken=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d' | sort)
 if command -v xmllint >/dev/null; then
   xmllint --noout "$mime" || fail "the MIME package is not well-formed XML"
 else
-  echo "xmllint missing: MIME package not checked as XML"
+  missing "xmllint: MIME package not checked as XML"
 fi
 if command -v update-mime-database >/dev/null; then
   # It says what it cannot read on stderr, and exits 0 all the same.
@@ -57,11 +61,11 @@ if command -v update-mime-database >/dev/null; then
     grep -qxF "50:$glob" "$scratch/usr/share/mime/globs2" || fail "the MIME database lacks $glob"
   done
 else
-  echo "update-mime-database missing: MIME package not read"
+  missing "update-mime-database: MIME package not read"
 fi
 
 if ! command -v dpkg-shlibdeps >/dev/null; then
-  echo "dpkg-shlibdeps missing: no package made"
+  missing "dpkg-shlibdeps: no package made"
   exit 0
 fi
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null) || fail "cpack -G DEB failed"

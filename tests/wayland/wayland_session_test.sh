@@ -9,19 +9,16 @@
 #
 # SETTINGS_FILE is copied into the folder the program starts in; it should
 # show all six windows. Exits with 77 (skipped) where the compositor cannot
-# start or a tool is missing.
+# start or a tool is missing, and fails there when CI is set.
 set -uo pipefail
+source "$(dirname "$0")/../missing_tool.sh"
 
 program=$(realpath "$1")
 settings=$(realpath "$2")
-skip=77
 give_up_after=15 # seconds, for each thing awaited
 
 for tool in weston Xwayland xwininfo; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit $skip
-  fi
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
 work=$(mktemp -d)
@@ -54,8 +51,7 @@ await() {
 # XWayland listens in /tmp/.X11-unix, which a desktop's boot makes; a fresh
 # machine or a container may not have it.
 if [ ! -d /tmp/.X11-unix ] && ! mkdir -m 1777 /tmp/.X11-unix 2>/dev/null; then
-  echo "SKIP: /tmp/.X11-unix is missing and cannot be made"
-  exit $skip
+  skip "/tmp/.X11-unix is missing and cannot be made"
 fi
 
 # Root, as in CI, needs --no-config: no user's weston.ini is looked for.
@@ -68,9 +64,8 @@ x_display_listed() { grep -aq 'xserver listening on display' "$work/weston.log" 
 weston_ready_or_gone() { ! kill -0 "$weston_pid" 2>/dev/null || { [ -S "$runtime/$socket" ] && x_display_listed; }; }
 await weston_ready_or_gone
 if ! kill -0 "$weston_pid" 2>/dev/null || ! x_display_listed; then
-  echo "SKIP: weston with its headless backend and XWayland did not start:"
   tail -n 5 "$work/weston.log" 2>/dev/null
-  exit $skip
+  skip "weston with its headless backend and XWayland did not start (its log above)"
 fi
 display=$(grep -ao 'xserver listening on display :[0-9]*' "$work/weston.log" | head -n 1 | grep -o ':[0-9]*$')
 echo "weston on $socket, XWayland on $display"
@@ -124,7 +119,7 @@ if ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1; t
     failures=$((failures + 1))
   fi
 else
-  echo "SKIP: Qt's Wayland platform (qt6-wayland) is not installed"
+  missing "Qt's Wayland platform (qt6-wayland) is not installed"
 fi
 
 [ "$failures" -eq 0 ]
