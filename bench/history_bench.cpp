@@ -1,0 +1,188 @@
+// The point history and the percentile figures at a million points: the
+// whole program with every window shown plays a generated BINR2 recording
+// (a million epochs, about 300 MB) fast, with "Options..." at 10 000 and
+// then at 1 000 000 points. For each: the playback rate, the longest gap
+// between two turns of the event loop while it plays (the figures are
+// worked out meanwhile), and the program's resident memory. Then, at a
+// million points, the longest gap while the figures are worked out about
+// the reference point ("REF") and while the plot is drawn again (a step of
+// the radius).
+//
+//   history_bench [EPOCHS]
+//
+// The figures of the README come from a virtual X server:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/history_bench
+//
+// Goals: fast play at 10^6 points within 1.25 times its time at 10^4, at
+// most 80 MB resident at 10^6, no gap over 50 ms. Exit status 0 when met.
+
+#include "epoch_streams.h"
+#include "heartbeat.h"
+#include "main_form.h"
+#include "program.h"
+#include "recorder.h"
+#include "statistic_form.h"
+#include "visual_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr double GoalRatio = 1.25;
+constexpr double GoalResidentMb = 80;
+constexpr double GoalGapMs = 50;
+
+void ServeUntil(const std::function<bool()> &done)
+{
+    while (!done()) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void Serve(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ServeUntil([&] { return clock.elapsed() >= ms; });
+}
+
+// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double StatusMb(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::atof(line.c_str() + length + 1) / 1024;
+    return 0;
+}
+
+struct Run {
+    double seconds = 0;
+    double longestGapMs = 0;
+    double residentMb = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int epochs = argc > 1 ? std::atoi(argv[1]) : 1000000;
+
+    const auto dir = std::filesystem::temp_directory_path() / ("talvenor_history_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    QDir::setCurrent(QString::fromStdString(dir.string()));
+    {
+        std::ofstream out("bench.b2", std::ios::binary);
+        EpochStreams streams;
+        ByteStream chunk;
+        for (int epoch = 0; epoch < epochs; ++epoch) {
+            chunk.clear();
+            streams.AppendBinr2Epoch(chunk, epoch);
+            out.write(reinterpret_cast<const char *>(chunk.data()), std::streamsize(chunk.size()));
+        }
+    }
+    const double size = double(std::filesystem::file_size(dir / "bench.b2")) / (1 << 20);
+    std::printf("recording: %.0f MB BINR2, %d epochs; Qt platform %s\n", size, epochs,
+                qgetenv("QT_QPA_PLATFORM").constData());
+
+    const int pointCounts[] = {10000, 1000000};
+    Run runs[2];
+    double referenceGapMs = 0, replotGapMs = 0, replotSeconds = 0;
+    {
+        Program program;
+        TMainForm &main = *program.windows.MainForm;
+        Recorder &recorder = program.recorder();
+        TStatisticForm &statistic = *program.windows.StatisticForm;
+        TVisualForm &visual = *program.windows.VisualForm;
+        main.show();
+        main.ProtComboBox->setCurrentIndex(int(Protocol::Binr2));
+        main.ProtComboBoxChange(main.ProtComboBox);
+        recorder.SetFileName("bench.b2");
+        for (QCheckBox *box : {main.PositionCheckBox, main.StatisticCheckBox, main.SatellitesCheckBox,
+                               main.VisualCheckBox, main.ProfileCheckBox, main.SNRCheckBox})
+            box->click();
+        Serve(500);
+
+        // Painted as the frames of a playback paint it: the offscreen
+        // platform paints nothing by itself.
+        auto serveFrames = [&](int ms) {
+            QElapsedTimer clock;
+            clock.start();
+            ServeUntil([&] {
+                statistic.RepaintIfPending();
+                return clock.elapsed() >= ms;
+            });
+        };
+        Heartbeat heartbeat;
+        for (int i = 0; i < 2; ++i) {
+            recorder.Settings().maxPoints = pointCounts[i];
+            QElapsedTimer timer;
+            heartbeat.Reset();
+            timer.start();
+            main.RewindButtonClick(main.RewindButton);
+            ServeUntil([&] { return recorder.Mode() == RecorderMode::Stop; });
+            runs[i].seconds = (timer.elapsed() - recorder.Timing().playbackEndMs) / 1000.0;
+            runs[i].longestGapMs = heartbeat.LongestMs();
+            serveFrames(1000); // the last figures
+            runs[i].residentMb = StatusMb("VmRSS");
+            std::printf("%7d points: CEP50 %s, CEP95 %s, %s\n", pointCounts[i],
+                        statistic.Cep50Label->text().toLatin1().constData(),
+                        statistic.Cep95Label->text().toLatin1().constData(),
+                        statistic.CoverLabel->text().toLatin1().constData());
+        }
+
+        heartbeat.Reset();
+        statistic.RefCheckBox->click();
+        serveFrames(2000);
+        referenceGapMs = heartbeat.LongestMs();
+        std::printf("   about REF: CEP50 %s, CEP95 %s\n", statistic.Cep50Label->text().toLatin1().constData(),
+                    statistic.Cep95Label->text().toLatin1().constData());
+        statistic.RefCheckBox->click();
+
+        QElapsedTimer timer;
+        heartbeat.Reset();
+        timer.start();
+        visual.RUpDown->UpButton->click();
+        ServeUntil([&] { return !visual.Replotting(); });
+        replotSeconds = timer.elapsed() / 1000.0;
+        replotGapMs = heartbeat.LongestMs();
+    }
+    const double peakMb = StatusMb("VmHWM");
+    std::filesystem::remove_all(dir);
+
+    std::printf("%-9s %12s %12s %10s\n", "points", "fast play", "longest gap", "resident");
+    for (int i = 0; i < 2; ++i)
+        std::printf("%-9d %7.2f MB/s %9.1f ms %7.1f MB\n", pointCounts[i], size / runs[i].seconds,
+                    runs[i].longestGapMs, runs[i].residentMb);
+    const double ratio = runs[1].seconds / runs[0].seconds;
+    std::printf("fast play time, 10^6 points against 10^4: %.2f (goal: at most %.2f)\n", ratio, GoalRatio);
+    std::printf("peak resident: %.1f MB\n", peakMb);
+    std::printf("figures about REF at 10^6 points: longest gap %.1f ms\n", referenceGapMs);
+    std::printf("replot of 10^6 points: %.2f s, longest gap %.1f ms\n", replotSeconds, replotGapMs);
+    const bool met = ratio <= GoalRatio && runs[1].residentMb <= GoalResidentMb &&
+                     std::max({runs[0].longestGapMs, runs[1].longestGapMs, referenceGapMs, replotGapMs}) <= GoalGapMs;
+    std::printf("goals (ratio, %.0f MB, no gap over %.0f ms): %s\n", GoalResidentMb, GoalGapMs, met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
