@@ -167,8 +167,8 @@ int main(int argc, char **argv)
             end(runs[i].play, recorder.Timing().playbackEndMs / 1000.0);
             serveFrames(1000); // the last figures
             runs[i].residentMb = StatusMb("VmRSS");
-            std::printf("%7d points: N %s, CEP50 %s, CEP95 %s, %s\n", pointCounts[i],
-                        statistic.NLabel->text().toLatin1().constData(),
+            std::printf("%7d points: %d solutions, N %s, CEP50 %s, CEP95 %s, %s\n", pointCounts[i],
+                        int(recorder.State().SolutionCount()), statistic.NLabel->text().toLatin1().constData(),
                         statistic.Cep50Label->text().toLatin1().constData(),
                         statistic.Cep95Label->text().toLatin1().constData(),
                         statistic.CoverLabel->text().toLatin1().constData());
