@@ -5,8 +5,8 @@
 // between two turns of the event loop while it plays (the figures are
 // worked out meanwhile), and the program's resident memory. Then, at a
 // million points, the longest gap while the figures are worked out about
-// the reference point ("REF") and while the plot is drawn again (a step of
-// the radius).
+// the reference point ("REF"), and while the plot is drawn again about the
+// mean ("Set Statistic", which moves the reference there).
 //
 //   history_bench [EPOCHS]
 //
@@ -102,6 +102,8 @@ int main(int argc, char **argv)
     const auto dir = std::filesystem::temp_directory_path() / ("talvenor_history_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     QDir::setCurrent(QString::fromStdString(dir.string()));
+    // Settings of its own: none of the user's shown windows or reference.
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.string()));
     {
         std::ofstream out("bench.b2", std::ios::binary);
         EpochStreams streams;
@@ -131,7 +133,8 @@ int main(int argc, char **argv)
         recorder.SetFileName("bench.b2");
         for (QCheckBox *box : {main.PositionCheckBox, main.StatisticCheckBox, main.SatellitesCheckBox,
                                main.VisualCheckBox, main.ProfileCheckBox, main.SNRCheckBox})
-            box->click();
+            if (!box->isChecked())
+                box->click();
         Serve(500);
 
         // Painted as the frames of a playback paint it: the offscreen
@@ -178,14 +181,19 @@ int main(int argc, char **argv)
         statistic.RefCheckBox->click();
         serveFrames(2000);
         end(reference, 0);
-        std::printf("   about REF: CEP50 %s, CEP95 %s\n", statistic.Cep50Label->text().toLatin1().constData(),
-                    statistic.Cep95Label->text().toLatin1().constData());
-        statistic.RefCheckBox->click();
 
+        // The reference to the mean: the plot is drawn again about it, and
+        // the figures about REF worked out again.
         begin();
-        visual.RUpDown->UpButton->click();
-        ServeUntil([&] { return !visual.Replotting(); });
+        visual.SetStatisticButtonClick(nullptr);
+        ServeUntil([&] {
+            statistic.RepaintIfPending();
+            return !visual.Replotting();
+        });
         end(replot, 0);
+        serveFrames(1000);
+        std::printf("   about REF at the mean: CEP50 %s, CEP95 %s\n", statistic.Cep50Label->text().toLatin1().constData(),
+                    statistic.Cep95Label->text().toLatin1().constData());
     }
     const double peakMb = StatusMb("VmHWM");
     std::filesystem::remove_all(dir);
@@ -204,7 +212,7 @@ int main(int argc, char **argv)
     std::printf("peak resident: %.1f MB\n", peakMb);
     std::printf("figures about REF at 10^6 points: longest gap %.1f ms (thread's time %.1f ms)\n", reference.gapMs,
                 reference.cpuGapMs);
-    std::printf("replot of 10^6 points: %.2f s, longest gap %.1f ms (thread's time %.2f s, %.1f ms)\n", replot.seconds,
+    std::printf("replot of 10^6 points about the mean: %.2f s, longest gap %.1f ms (thread's time %.2f s, %.1f ms)\n", replot.seconds,
                 replot.gapMs, replot.cpuSeconds, replot.cpuGapMs);
     // By the thread's time: the clock's figures hold whatever else the
     // machine was doing.
