@@ -1,6 +1,35 @@
 #include "kept_positions.h"
 
+#include <sys/mman.h>
+
 #include <new>
+
+namespace {
+
+// Chunks are mapped from the system one by one rather than taken from the
+// heap, among whose short-lived blocks a million positions' chunks would
+// leave megabytes of holes; a dropped chunk goes back at once.
+struct ChunkUnmap {
+    void operator()(PositionChunk *chunk) const
+    {
+        chunk->~PositionChunk();
+        munmap(chunk, sizeof(PositionChunk));
+    }
+};
+
+std::shared_ptr<PositionChunk> MapChunk()
+{
+    void *memory = mmap(nullptr, sizeof(PositionChunk), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    try {
+        return std::shared_ptr<PositionChunk>(new (memory) PositionChunk, ChunkUnmap{});
+    } catch (const std::bad_alloc &) { // the chunk has been unmapped
+        return nullptr;
+    }
+}
+
+} // namespace
 
 std::span<const GeodeticPoint> PositionSnapshot::Run(int32_t index) const
 {
@@ -48,14 +77,9 @@ bool KeptPositions::Store(const GeodeticPoint &position)
     if (capacity_ == 0)
         return false;
     if (chunks_.empty() || end_ == PositionChunk::Size) {
-        std::shared_ptr<PositionChunk> chunk = std::move(spare_);
-        if (!chunk) {
-            try {
-                chunk = std::make_shared<PositionChunk>();
-            } catch (const std::bad_alloc &) {
-                return false;
-            }
-        }
+        std::shared_ptr<PositionChunk> chunk = spare_ ? std::move(spare_) : MapChunk();
+        if (!chunk)
+            return false;
         chunks_.push_back(std::move(chunk));
         end_ = 0;
     }

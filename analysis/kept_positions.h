@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+// 96 KiB: a whole number of pages.
 struct PositionChunk {
     static constexpr int32_t Size = 4096;
     GeodeticPoint points[Size];

@@ -27,7 +27,7 @@ void PercentileMeasurement::Selection::NextPass()
     counts.fill(0);
 }
 
-void PercentileMeasurement::Selection::Take(uint64_t bits)
+inline void PercentileMeasurement::Selection::Take(uint64_t bits)
 {
     if (known != 0 && (bits >> (64 - known)) != prefix)
         return;

@@ -5,7 +5,7 @@
 // most); a longer measurement goes a slice of the positions per turn of the
 // event loop, and while positions keep coming (fast play) the next one
 // starts only after a pause of PauseFactor times the thread's time that the
-// last one took: the figures take at most a twentieth of that thread.
+// last one took: the figures take at most a fortieth of that thread.
 
 #include "accuracy_tracker.h"
 
@@ -21,7 +21,7 @@ class TPercentileCycle : public QObject {
 public:
     static constexpr int32_t AtOnceLimit = 16384;
     static constexpr int64_t PositionsPerTurn = 65536;
-    static constexpr int PauseFactor = 19;
+    static constexpr int PauseFactor = 39;
 
     // `centre` gives the point the figures are taken about: the reference
     // point, or null for the mean.
