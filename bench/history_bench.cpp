@@ -13,11 +13,13 @@
 // The figures of the README come from a virtual X server:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/history_bench
 //
-// Every time is given by the clock and by the window thread's processor
-// time, which leaves out the waits for a processor on a machine busy with
-// other work. Goals, by the thread's time: fast play at 10^6 points within
-// 1.25 times its time at 10^4, at most 80 MB resident at 10^6, no gap over
-// 50 ms. Exit status 0 when they are met.
+// Each is played twice, in turn, and the faster play counts. Every time is
+// given by the clock and by the window thread's processor time, which leaves
+// out the waits for a processor on a machine busy with other work. Goals, by
+// the thread's time: fast play at 10^6 points within 1.25 times its time at
+// 10^4, at most 80 MB resident at 10^6, no gap over 50 ms while the figures
+// are worked out (fast play from 1 % to 99 % of the file, REF) or the plot
+// is drawn again. Exit status 0 when they are met.
 
 #include "epoch_streams.h"
 #include "heartbeat.h"
@@ -46,6 +48,9 @@
 
 namespace {
 
+// Each number of points is played this often, in turn: the fastest play
+// counts, which leaves out most of what other work on the machine costs.
+constexpr int Rounds = 2;
 constexpr double GoalRatio = 1.25;
 constexpr double GoalResidentMb = 80;
 constexpr double GoalGapMs = 50;
@@ -165,9 +170,10 @@ int main(int argc, char **argv)
             span.gapMs = heartbeat.LongestMs();
             span.cpuGapMs = heartbeat.LongestCpuMs();
         };
+        for (int round = 0; round < Rounds; ++round)
         for (int i = 0; i < 2; ++i) {
             recorder.Settings().maxPoints = pointCounts[i];
-            Run &run = runs[i];
+            Run run;
             begin();
             main.RewindButtonClick(main.RewindButton);
             Heartbeat middle;
@@ -192,6 +198,19 @@ int main(int argc, char **argv)
                         statistic.Cep50Label->text().toLatin1().constData(),
                         statistic.Cep95Label->text().toLatin1().constData(),
                         statistic.CoverLabel->text().toLatin1().constData());
+            // The fastest play of each, the longest gaps of all.
+            Run &kept = runs[i];
+            if (round == 0) {
+                kept = run;
+                continue;
+            }
+            kept.play.seconds = std::min(kept.play.seconds, run.play.seconds);
+            kept.play.cpuSeconds = std::min(kept.play.cpuSeconds, run.play.cpuSeconds);
+            kept.play.gapMs = std::max(kept.play.gapMs, run.play.gapMs);
+            kept.play.cpuGapMs = std::max(kept.play.cpuGapMs, run.play.cpuGapMs);
+            kept.midGapMs = std::max(kept.midGapMs, run.midGapMs);
+            kept.midCpuGapMs = std::max(kept.midCpuGapMs, run.midCpuGapMs);
+            kept.residentMb = run.residentMb;
         }
 
         begin();

@@ -35,7 +35,6 @@ public:
     void Update();
     // The figures of the last measurement done.
     const PercentileFigures &Figures() const { return figures_; }
-    bool Measuring() const { return measurement_->Running(); }
 
 signals:
     // New figures.
