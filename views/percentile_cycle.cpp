@@ -14,6 +14,16 @@ TPercentileCycle::TPercentileCycle(const AccuracyTracker &tracker, std::function
 
 void TPercentileCycle::Changed() { changed_ = true; }
 
+void TPercentileCycle::CentreChanged()
+{
+    changed_ = true;
+    nextStartNs_ = 0;
+    if (pause_.isActive()) {
+        pause_.stop();
+        StartWhenDue();
+    }
+}
+
 void TPercentileCycle::Update()
 {
     if (!changed_)

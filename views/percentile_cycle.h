@@ -28,8 +28,11 @@ public:
     TPercentileCycle(const AccuracyTracker &tracker, std::function<const GeodeticPoint *()> centre,
                      QObject *parent);
 
-    // The kept positions or the centre have changed.
+    // The kept positions have changed.
     void Changed();
+    // The centre has changed (REF, the reference point): a measurement
+    // starts without the pause.
+    void CentreChanged();
     // Brings the figures up to date now while the positions are few, else
     // starts a measurement when one is due and none is under way.
     void Update();

@@ -119,7 +119,7 @@ TStatisticForm::TStatisticForm(AccuracyTracker &tracker, const GeodeticPoint &re
     CoverLabel->setObjectName("CoverLabel");
     connect(RefCheckBox, &QCheckBox::toggled, this, [this](bool on) {
         settings_.percentilesAboutReference = on;
-        FiguresChanged();
+        CentreChanged();
     });
     HDOPEdit = MakeDopEdit(this, "HDOPEdit", QRect(324, 20, 28, 17));
     VDOPEdit = MakeDopEdit(this, "VDOPEdit", QRect(324, 39, 28, 17));
@@ -155,14 +155,15 @@ void TStatisticForm::ResetStatistics()
 {
     tracker_.KeepPositions(settings_.maxPoints);
     tracker_.Reset();
-    FiguresChanged();
+    percentiles_->Changed();
+    LabelsChanged();
     RepaintIfPending();
 }
 
 void TStatisticForm::ReferenceMoved()
 {
     if (settings_.percentilesAboutReference)
-        FiguresChanged();
+        CentreChanged();
 }
 
 void TStatisticForm::LabelsChanged()
@@ -171,9 +172,9 @@ void TStatisticForm::LabelsChanged()
     MarkDirty();
 }
 
-void TStatisticForm::FiguresChanged()
+void TStatisticForm::CentreChanged()
 {
-    percentiles_->Changed();
+    percentiles_->CentreChanged();
     LabelsChanged();
 }
 

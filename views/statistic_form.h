@@ -52,9 +52,9 @@ private:
     // The largest dilution a filter edit lets through; 0 for none.
     static float ReadLimit(const MaskedEdit *edit);
     void LabelsChanged();
-    // The kept positions or their centre changed: the labels, and the
-    // percentile figures in time.
-    void FiguresChanged();
+    // The centre of the percentile figures changed: the labels, and the
+    // figures as soon as they are measured again.
+    void CentreChanged();
 
     AccuracyTracker &tracker_;
     const GeodeticPoint &reference_;
