@@ -17,7 +17,7 @@ void TPercentileCycle::Changed() { changed_ = true; }
 void TPercentileCycle::CentreChanged()
 {
     changed_ = true;
-    nextStartNs_ = 0;
+    centreChanged_ = true;
     if (pause_.isActive()) {
         pause_.stop();
         StartWhenDue();
@@ -31,7 +31,7 @@ void TPercentileCycle::Update()
     if (tracker_.Kept().Count() <= AtOnceLimit) {
         slices_.stop();
         pause_.stop();
-        changed_ = false;
+        changed_ = centreChanged_ = false;
         figures_ = tracker_.MeasurePercentiles(*measurement_, centre_());
         return;
     }
@@ -42,11 +42,12 @@ void TPercentileCycle::Update()
 void TPercentileCycle::StartWhenDue()
 {
     const qint64 waitNs = nextStartNs_ - clock_.nsecsElapsed();
-    if (waitNs > 0) {
+    if (waitNs > 0 && !centreChanged_) {
         pause_.start(int(waitNs / 1000000) + 1);
         return;
     }
     changed_ = false;
+    centreChanged_ = false;
     busyNs_ = 0;
     tracker_.StartPercentiles(*measurement_, centre_());
     slices_.start();

@@ -52,6 +52,7 @@ private:
     std::unique_ptr<PercentileMeasurement> measurement_;
     PercentileFigures figures_;
     bool changed_ = false;
+    bool centreChanged_ = false; // since the last measurement started
     QTimer slices_; // a slice per turn of the event loop
     QTimer pause_;  // until the next measurement may start
     QElapsedTimer clock_;
