@@ -1,19 +1,24 @@
 #include "accuracy_percentiles.h"
 
-#include "point_history.h"
-
 #include <algorithm>
 #include <cmath>
 #include <new>
+
+// The rank in integers: 95 % of 20 is rank 19 exactly, which 0.95 * 20 in
+// floating point would round up to 20.
+int32_t NearestRank(int32_t count, int percent)
+{
+    if (count <= 0)
+        return 0;
+    const int64_t rank = (int64_t(percent) * count + 99) / 100;
+    return int32_t(std::clamp<int64_t>(rank, 1, count));
+}
 
 double NearestRankPercentile(double *values, int32_t count, int percent)
 {
     if (count <= 0)
         return 0;
-    // The rank in integers: 95 % of 20 is rank 19 exactly, which 0.95 * 20
-    // in floating point would round up to 20.
-    const int64_t rank = (int64_t(percent) * count + 99) / 100;
-    const int64_t index = std::clamp<int64_t>(rank, 1, count) - 1;
+    const int32_t index = NearestRank(count, percent) - 1;
     std::nth_element(values, values + index, values + count);
     return values[index];
 }
@@ -32,9 +37,8 @@ bool AccuracyPercentiles::Reserve(int32_t capacity)
     return true;
 }
 
-template <typename Point>
-bool AccuracyPercentiles::MeasurePoints(const Point *points, int32_t count, const GeodeticPoint &centre,
-                                        PercentileFigures &figures)
+bool AccuracyPercentiles::Measure(const GeodeticPoint *points, int32_t count, const GeodeticPoint &centre,
+                                  PercentileFigures &figures)
 {
     count = std::max(count, 0);
     if (!Reserve(count))
@@ -43,8 +47,8 @@ bool AccuracyPercentiles::MeasurePoints(const Point *points, int32_t count, cons
     double verticalSquares = 0;
     int32_t heights = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const LocalOffset offset = LocalOffsetFrom(centre, {points[i].latitude, points[i].longitude, points[i].height});
-        const double squared = offset.north * offset.north + offset.east * offset.east;
+        const LocalOffset offset = LocalOffsetFrom(centre, points[i]);
+        const double squared = HorizontalSquared(offset);
         horizontal_[i] = std::sqrt(squared);
         horizontalSquares += squared;
         if (!std::isnan(points[i].height)) {
@@ -67,20 +71,4 @@ bool AccuracyPercentiles::MeasurePoints(const Point *points, int32_t count, cons
     }
     figures = f;
     return true;
-}
-
-bool AccuracyPercentiles::Measure(const GeodeticPoint *positions, int32_t count, const GeodeticPoint &centre,
-                                  PercentileFigures &figures)
-{
-    return MeasurePoints(positions, count, centre, figures);
-}
-
-// The order of the points does not matter, so the filled slots are read as
-// they lie: 0 up to the next index, or all of them once the ring has wrapped.
-bool AccuracyPercentiles::Measure(const PointHistory &history, const GeodeticPoint &centre,
-                                  PercentileFigures &figures)
-{
-    const int32_t filled = history.Wrapped() ? history.Capacity() : history.NextIndex();
-    return MeasurePoints(filled > 0 ? &history.At(0) : static_cast<const HistoryPoint *>(nullptr), filled, centre,
-                         figures);
 }

@@ -5,13 +5,15 @@
 // centre on WGS-84 (LocalOffsetFrom); percentiles follow the nearest-rank
 // rule, so every figure is one of the measured distances. Positions without
 // a height (NoHeight) count for the horizontal figures only.
+//
+// AccuracyPercentiles works them out the plain way, from a table of the
+// distances; PercentileMeasurement (percentile_measurement.h) gives the same
+// figures for the kept positions of a long stream without that table.
 
 #include "local_offset.h"
 
 #include <cstdint>
 #include <memory>
-
-class PointHistory;
 
 struct PercentileFigures {
     int32_t count = 0;      // the positions the figures cover
@@ -22,7 +24,12 @@ struct PercentileFigures {
     double drms2 = 0;       // metres, twice rmsHorizontal
     double rmsVertical = 0; // metres, the rms of the height differences
     double vertical95 = 0;  // metres: 95 % of the absolute height differences are at most this
+    bool wrapped = false;   // older positions had been dropped: these are the last `count`
 };
+
+// The rank of the nearest-rank percentile of `count` values, 1 to count
+// (0 for none): ceil(percent * count / 100), in integers.
+int32_t NearestRank(int32_t count, int percent);
 
 // The nearest-rank percentile of `count` values: the smallest value that at
 // least `percent` % of them do not exceed, the value of rank
@@ -36,8 +43,7 @@ double NearestRankPercentile(double *values, int32_t count, int percent);
 class AccuracyPercentiles {
 public:
     // Obtains room for `capacity` positions now, for a caller that must not
-    // allocate later (the program sizes it with the point history). False
-    // when the memory cannot be had.
+    // allocate later. False when the memory cannot be had.
     bool Reserve(int32_t capacity);
 
     // The figures of `count` positions about `centre`. False, with `figures`
@@ -45,14 +51,7 @@ public:
     bool Measure(const GeodeticPoint *positions, int32_t count, const GeodeticPoint &centre,
                  PercentileFigures &figures);
 
-    // The figures of the points a history holds: all it has stored until it
-    // wraps, then its last Capacity() points (figures.count tells which).
-    bool Measure(const PointHistory &history, const GeodeticPoint &centre, PercentileFigures &figures);
-
 private:
-    template <typename Point>
-    bool MeasurePoints(const Point *points, int32_t count, const GeodeticPoint &centre, PercentileFigures &figures);
-
     std::unique_ptr<double[]> horizontal_;
     std::unique_ptr<double[]> vertical_;
     int32_t capacity_ = 0;

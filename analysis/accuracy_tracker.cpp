@@ -1,15 +1,14 @@
 #include "accuracy_tracker.h"
 
+#include <limits>
+
 void AccuracyTracker::Reset()
 {
     statistics_.Reset();
     accepted_ = 0;
     all_ = 0;
     anomalies_ = 0;
-    if (keepCapacity_ > 0)
-        kept_.Reset(keepCapacity_);
-    else
-        kept_.Release();
+    kept_.Reset(keepCapacity_);
 }
 
 bool AccuracyTracker::Take(const Solution &solution)
@@ -19,7 +18,7 @@ bool AccuracyTracker::Take(const Solution &solution)
         const double height = solution.HeightOrNone();
         figures_ = statistics_.Add(solution.latitude, solution.longitude, height, solution.speed);
         accepted_ = figures_.count;
-        kept_.Store(solution.latitude, solution.longitude, height);
+        kept_.Store({solution.latitude, solution.longitude, height});
     }
     if (solution.anomaly)
         ++anomalies_;
@@ -27,13 +26,16 @@ bool AccuracyTracker::Take(const Solution &solution)
     return accepted;
 }
 
-bool AccuracyTracker::MeasurePercentiles(AccuracyPercentiles &scratch, const GeodeticPoint *reference,
-                                         PercentileFigures &figures) const
+void AccuracyTracker::StartPercentiles(PercentileMeasurement &measurement, const GeodeticPoint *reference) const
 {
-    if (accepted_ == 0 || kept_.Capacity() == 0) {
-        figures = {};
-        return true;
-    }
     const GeodeticPoint mean{figures_.meanLatitude, figures_.meanLongitude, figures_.meanHeight};
-    return scratch.Measure(kept_, reference != nullptr ? *reference : mean, figures);
+    measurement.Start(kept_, reference != nullptr ? *reference : mean);
+}
+
+PercentileFigures AccuracyTracker::MeasurePercentiles(PercentileMeasurement &measurement,
+                                                      const GeodeticPoint *reference) const
+{
+    StartPercentiles(measurement, reference);
+    measurement.Step(std::numeric_limits<int64_t>::max());
+    return measurement.Figures();
 }

@@ -2,8 +2,8 @@
 // The accuracy figures of a stream: every solution is counted and judged by
 // the filters; the accepted ones go into the running mean and rms figures.
 
-#include "accuracy_percentiles.h"
-#include "point_history.h"
+#include "kept_positions.h"
+#include "percentile_measurement.h"
 #include "position_statistics.h"
 #include "solution_filters.h"
 
@@ -28,15 +28,16 @@ public:
     int32_t Accepted() const { return accepted_; }
     int32_t All() const { return all_; }
     int32_t Anomalies() const { return anomalies_; }
-    // The kept positions: every accepted one since the reset until the
-    // history wraps, then the last Capacity() of them.
-    const PointHistory &KeptPositions() const { return kept_; }
+    // The kept positions: every accepted one since the reset until they
+    // wrap, then the last Capacity() of them.
+    const KeptPositions &Kept() const { return kept_; }
 
-    // The percentile figures of the kept positions about `reference`, or
-    // about the mean when it is null; figures.count 0 when none are kept.
-    // False when the scratch space cannot be had.
-    bool MeasurePercentiles(AccuracyPercentiles &scratch, const GeodeticPoint *reference,
-                            PercentileFigures &figures) const;
+    // Starts `measurement` on the percentile figures of the kept positions
+    // about `reference`, or about the mean when it is null; figures.count 0
+    // when none are kept.
+    void StartPercentiles(PercentileMeasurement &measurement, const GeodeticPoint *reference) const;
+    // The same figures at once.
+    PercentileFigures MeasurePercentiles(PercentileMeasurement &measurement, const GeodeticPoint *reference) const;
 
 private:
     PositionStatistics statistics_;
@@ -44,6 +45,6 @@ private:
     int32_t accepted_ = 0;
     int32_t all_ = 0;
     int32_t anomalies_ = 0;
-    PointHistory kept_;
+    KeptPositions kept_;
     int32_t keepCapacity_ = 0;
 };

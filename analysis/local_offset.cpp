@@ -1,7 +1,6 @@
 #include "local_offset.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 // WGS-84, with e² to the eleven digits the program has always used.
@@ -17,22 +16,9 @@ MetresPerRadian MetresPerRadianAt(double latitude, double height)
     return {kMeridianRadiusAtEquator / (w * w * w) + height, std::cos(latitude) * (kSemiMajorAxis / w + height)};
 }
 
-double WrapLongitude(double radians)
-{
-    constexpr double pi = std::numbers::pi;
-    if (radians > pi)
-        radians -= 2 * pi;
-    if (radians < -pi)
-        radians += 2 * pi;
-    return radians;
-}
-
 LocalOffset LocalOffsetFrom(const GeodeticPoint &reference, const GeodeticPoint &position)
 {
-    const MetresPerRadian scale = MetresPerRadianAt(reference.latitude, reference.height);
-    return {(position.latitude - reference.latitude) * scale.north,
-            WrapLongitude(position.longitude - reference.longitude) * scale.east,
-            position.height - reference.height};
+    return LocalOffsetFrom(reference, MetresPerRadianAt(reference.latitude, reference.height), position);
 }
 
 GeodeticPoint PointAtOffset(const GeodeticPoint &reference, double north, double east)

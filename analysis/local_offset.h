@@ -6,6 +6,7 @@
 // short way round across 180 degrees.
 
 #include <limits>
+#include <numbers>
 
 // The height of a kept position whose solution gave none (RMC alone): no
 // number, so that the height figures leave it out.
@@ -34,9 +35,32 @@ MetresPerRadian MetresPerRadianAt(double latitude, double height);
 
 // A longitude or a longitude difference brought into -pi to pi by one turn
 // at most: enough for the difference of two longitudes that lie in range.
-double WrapLongitude(double radians);
+inline double WrapLongitude(double radians)
+{
+    constexpr double pi = std::numbers::pi;
+    if (radians > pi)
+        radians -= 2 * pi;
+    if (radians < -pi)
+        radians += 2 * pi;
+    return radians;
+}
 
 LocalOffset LocalOffsetFrom(const GeodeticPoint &reference, const GeodeticPoint &position);
+
+// The same with `scale`, MetresPerRadianAt(reference.latitude,
+// reference.height), worked out once for many positions.
+inline LocalOffset LocalOffsetFrom(const GeodeticPoint &reference, const MetresPerRadian &scale,
+                                   const GeodeticPoint &position)
+{
+    return {(position.latitude - reference.latitude) * scale.north,
+            WrapLongitude(position.longitude - reference.longitude) * scale.east, position.height - reference.height};
+}
+
+// The square of the horizontal distance.
+inline double HorizontalSquared(const LocalOffset &offset)
+{
+    return offset.north * offset.north + offset.east * offset.east;
+}
 
 // The point at `north` and `east` metres from the reference, at the
 // reference's height: the inverse of LocalOffsetFrom.

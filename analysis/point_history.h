@@ -1,7 +1,10 @@
 #pragma once
 // The positions of the plotted solutions, kept in a ring buffer of fixed
 // capacity so that the plot can be drawn again after a change of scale or
-// reference point.
+// reference point, and exported as a track. Each is kept as single-precision
+// offsets from the first position stored after a reset: 12 bytes instead of
+// 24, to a micrometre within a few metres of that position and a centimetre
+// 100 km from it.
 
 #include <cstdint>
 #include <memory>
@@ -29,10 +32,20 @@ public:
     // Set once the buffer has been filled and the index has gone round.
     bool Wrapped() const { return wrapped_; }
     // Slot 0 to Capacity() - 1.
-    const HistoryPoint &At(int32_t slot) const { return points_[slot]; }
+    HistoryPoint At(int32_t slot) const;
 
 private:
-    std::unique_ptr<HistoryPoint[]> points_;
+    // Radians north and east, metres up, from the origin.
+    struct Offsets {
+        float north;
+        float east;
+        float up;
+    };
+
+    std::unique_ptr<Offsets[]> points_;
+    HistoryPoint origin_;
+    bool hasOrigin_ = false;
+    bool hasHeightOrigin_ = false; // the origin's height is the first height stored
     int32_t capacity_ = 0;
     int32_t nextIndex_ = 0;
     bool wrapped_ = false;
@@ -46,8 +59,8 @@ class ReplotCursor {
 public:
     // Back to the oldest point of `history`.
     void Restart(const PointHistory &history);
-    // The next point, or null when the newest has been passed.
-    const HistoryPoint *Next(const PointHistory &history);
+    // The next point into `point`; false when the newest has been passed.
+    bool Next(const PointHistory &history, HistoryPoint &point);
 
 private:
     int32_t slot_ = 0;

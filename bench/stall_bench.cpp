@@ -12,6 +12,7 @@
 //
 // Goal: no gap over 50 ms. Exit status 0 when every phase meets it.
 
+#include "heartbeat.h"
 #include "main_form.h"
 #include "program.h"
 #include "receiver_simulator.h"
@@ -37,35 +38,6 @@
 namespace {
 
 constexpr int GoalMs = 50;
-
-// The longest time between two turns of the heartbeat since the last Reset.
-class Heartbeat {
-public:
-    Heartbeat()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    void Reset()
-    {
-        last_ = clock_.nsecsElapsed();
-        longest_ = 0;
-    }
-    double LongestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 // Runs the event loop until done() holds or the guard time has passed.
 bool ServeUntil(const std::function<bool()> &done, int guardMs)

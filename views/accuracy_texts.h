@@ -51,8 +51,7 @@ inline QString PercentileCoverText(const AccuracyTracker &tracker, const Percent
         return {};
     if (figures.count == 0)
         return QStringLiteral("none kept");
-    return tracker.KeptPositions().Wrapped() ? QStringLiteral("last ") + QString::number(figures.count)
-                                             : QStringLiteral("all");
+    return figures.wrapped ? QStringLiteral("last ") + QString::number(figures.count) : QStringLiteral("all");
 }
 
 // A counter in `room` pixels: the whole number while it fits, else whole

@@ -18,13 +18,13 @@ void TPointCycle::RequestEnd() { timer_.stop(); }
 
 void TPointCycle::Step()
 {
+    HistoryPoint p;
     for (int i = 0; i < PointsPerTurn; ++i) {
-        const HistoryPoint *p = cursor_.Next(history_);
-        if (p == nullptr) {
+        if (!cursor_.Next(history_, p)) {
             timer_.stop();
             finished_();
             return;
         }
-        plot_(*p);
+        plot_(p);
     }
 }

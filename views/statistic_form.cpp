@@ -73,8 +73,11 @@ QString HeightText(double metres)
 } // namespace
 
 TStatisticForm::TStatisticForm(AccuracyTracker &tracker, const GeodeticPoint &reference, ViewSettings &settings)
-    : ToolForm(QSize(421, 84)), tracker_(tracker), reference_(reference), settings_(settings)
+    : ToolForm(QSize(421, 84)), tracker_(tracker), reference_(reference), settings_(settings),
+      percentiles_(new TPercentileCycle(
+          tracker, [this] { return settings_.percentilesAboutReference ? &reference_ : nullptr; }, this))
 {
+    connect(percentiles_, &TPercentileCycle::Measured, this, &TStatisticForm::LabelsChanged);
     StaticText1 = MakeTitleStrip("STATISTIC", QRect(2, 2, 416, 17));
 
     struct Caption {
@@ -116,7 +119,7 @@ TStatisticForm::TStatisticForm(AccuracyTracker &tracker, const GeodeticPoint &re
     CoverLabel->setObjectName("CoverLabel");
     connect(RefCheckBox, &QCheckBox::toggled, this, [this](bool on) {
         settings_.percentilesAboutReference = on;
-        LabelsChanged();
+        CentreChanged();
     });
     HDOPEdit = MakeDopEdit(this, "HDOPEdit", QRect(324, 20, 28, 17));
     VDOPEdit = MakeDopEdit(this, "VDOPEdit", QRect(324, 39, 28, 17));
@@ -152,6 +155,7 @@ void TStatisticForm::ResetStatistics()
 {
     tracker_.KeepPositions(settings_.maxPoints);
     tracker_.Reset();
+    percentiles_->Changed();
     LabelsChanged();
     RepaintIfPending();
 }
@@ -159,13 +163,19 @@ void TStatisticForm::ResetStatistics()
 void TStatisticForm::ReferenceMoved()
 {
     if (settings_.percentilesAboutReference)
-        LabelsChanged();
+        CentreChanged();
 }
 
 void TStatisticForm::LabelsChanged()
 {
     labelsStale_ = true;
     MarkDirty();
+}
+
+void TStatisticForm::CentreChanged()
+{
+    percentiles_->CentreChanged();
+    LabelsChanged();
 }
 
 void TStatisticForm::Compose()
@@ -190,10 +200,8 @@ void TStatisticForm::Compose()
                                        std::pair{NanomLabel, tracker_.Anomalies()}})
         label->setText(CountText(count, label->fontMetrics(), label->width()));
 
-    PercentileFigures percentiles;
-    if (!tracker_.MeasurePercentiles(percentiles_, settings_.percentilesAboutReference ? &reference_ : nullptr,
-                                     percentiles))
-        percentiles = {};
+    percentiles_->Update();
+    const PercentileFigures &percentiles = percentiles_->Figures();
     for (const auto &[label, figure] : {std::pair{Cep50Label, percentiles.cep50}, std::pair{Cep95Label, percentiles.cep95},
                                         std::pair{Drms2Label, percentiles.drms2}})
         label->setText(RmsText(figure));
@@ -203,7 +211,9 @@ void TStatisticForm::Compose()
 
 void TStatisticForm::Take(const Solution &solution)
 {
-    if (tracker_.Take(solution))
+    if (tracker_.Take(solution)) {
+        percentiles_->Changed();
         emit SolutionAccepted(solution);
+    }
     LabelsChanged();
 }

@@ -7,6 +7,7 @@
 #include "masked_edit.h"
 #include "tool_form.h"
 #include "accuracy_tracker.h"
+#include "percentile_cycle.h"
 #include "recorder.h"
 
 #include <QCheckBox>
@@ -51,10 +52,13 @@ private:
     // The largest dilution a filter edit lets through; 0 for none.
     static float ReadLimit(const MaskedEdit *edit);
     void LabelsChanged();
+    // The centre of the percentile figures changed: the labels, and the
+    // figures as soon as they are measured again.
+    void CentreChanged();
 
     AccuracyTracker &tracker_;
     const GeodeticPoint &reference_;
     ViewSettings &settings_;
-    AccuracyPercentiles percentiles_;
+    TPercentileCycle *percentiles_;
     bool labelsStale_ = false;
 };

@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 
+#include <memory>
+
 using namespace visual;
 
 namespace {
@@ -51,11 +53,9 @@ QImage TVisualForm::ReportPicture()
     const QString date = newest.source == SolutionSource::None ? "00.00.00" : newest.time.dateText.c_str();
     const int column = ReportWidth - 110;
     report.TextOut(ReportWidth - 136, 0, "File:  " + recorder_.FileName());
-    AccuracyPercentiles scratch;
-    PercentileFigures percentiles;
     const bool aboutReference = recorder_.Settings().percentilesAboutReference;
-    if (!accuracy_.MeasurePercentiles(scratch, aboutReference ? &Reference : nullptr, percentiles))
-        percentiles = {};
+    const PercentileFigures percentiles =
+        accuracy_.MeasurePercentiles(*std::make_unique<PercentileMeasurement>(), aboutReference ? &Reference : nullptr);
     const QString cover = PercentileCoverText(accuracy_, percentiles);
     const QString lines[] = {
         "Dev:  " + recorder_.DeviceText(),

@@ -26,12 +26,13 @@ bool TVisualForm::ExportTrack(const QString &path)
     if (written) {
         ReplotCursor cursor;
         cursor.Restart(History);
-        while (const HistoryPoint *p = cursor.Next(History)) {
+        HistoryPoint p;
+        while (cursor.Next(History, p)) {
             TrackPoint point;
-            point.latitude = p->latitude;
-            point.longitude = p->longitude;
-            point.height = p->height;
-            point.heightGiven = !std::isnan(p->height);
+            point.latitude = p.latitude;
+            point.longitude = p.longitude;
+            point.height = p.height;
+            point.heightGiven = !std::isnan(p.height);
             track.Add(point);
         }
         written = track.Close();

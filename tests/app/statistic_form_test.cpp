@@ -11,6 +11,8 @@
 #include "statistic_form.h"
 #include "visual_form.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -367,6 +369,64 @@ TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
     EXPECT_EQ(shown()[0], Fixed3(std::hypot(10, 4))) << "the middle of hypot(10, 2), hypot(10, 4) and 12";
 
     statistic->ResetStatistics();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", ""}));
+}
+
+// More kept positions than are measured at once: the figures are worked
+// out a slice per turn of the event loop, so a repaint shows the last
+// figures done until the new ones come; they are then those of every kept
+// position about the mean. A reset meanwhile drops the measurement.
+TEST_F(StatisticForm, ManyKeptPositionsAreMeasuredBetweenTurnsOfTheEventLoop)
+{
+    constexpr int atOnce = TPercentileCycle::AtOnceLimit;
+    Rec().Settings().maxPoints = 2 * atOnce;
+    statistic->ResetStatistics();
+    std::vector<GeodeticPoint> kept;
+    auto take = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            const int i = int(kept.size());
+            kept.push_back({0.9734 + (i % 97) * 1e-7, 0.6551 + (i % 89) * 1e-7, 150.0 + i % 7});
+            BinrPvtVector pvt = BinrSolution(0x01);
+            pvt.SetLatitude(kept.back().latitude);
+            pvt.SetLongitude(kept.back().longitude);
+            pvt.SetHeight(kept.back().height);
+            Binr(pvt, Dops(1, 1));
+        }
+    };
+    auto shown = [&] {
+        statistic->RepaintIfPending();
+        return std::vector<std::string>{Text(statistic->Cep50Label), Text(statistic->Cep95Label),
+                                        Text(statistic->Drms2Label), Text(statistic->V95Label),
+                                        Text(statistic->CoverLabel)};
+    };
+    auto expected = [&] {
+        const PositionFigures &mean = program->accuracy().Figures();
+        AccuracyPercentiles percentiles;
+        PercentileFigures f;
+        EXPECT_TRUE(percentiles.Measure(kept.data(), int32_t(kept.size()),
+                                        {mean.meanLatitude, mean.meanLongitude, mean.meanHeight}, f));
+        return std::vector<std::string>{Fixed3(f.cep50), Fixed3(f.cep95), Fixed3(f.drms2), Fixed3(f.vertical95),
+                                        "all"};
+    };
+
+    take(atOnce);
+    const std::vector<std::string> first = shown();
+    ASSERT_EQ(first, expected()) << "measured at once";
+    take(3000);
+    ASSERT_NE(expected(), first);
+    EXPECT_EQ(shown(), first) << "not measured at once";
+    QElapsedTimer timer;
+    timer.start();
+    while (shown() == first && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(shown(), expected());
+
+    take(1);
+    shown(); // starts measuring them and the one more
+    statistic->ResetStatistics();
+    timer.start();
+    while (timer.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(shown(), (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", ""}));
 }
 

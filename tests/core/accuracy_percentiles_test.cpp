@@ -1,13 +1,14 @@
 // Percentile accuracy figures: the nearest-rank rule on tables with known
 // answers, the figures of positions laid out at known distances, the
 // distances themselves against an independent east-north-up computation far
-// from the equator and across 180 degrees, and the figures over a wrapped
-// point history.
+// from the equator and across 180 degrees, and the figures over wrapped
+// kept positions.
 
 #include "earth_centred.h"
 #include "accepted_positions.h"
 #include "accuracy_percentiles.h"
-#include "point_history.h"
+#include "kept_positions.h"
+#include "percentile_measurement.h"
 
 #include <gtest/gtest.h>
 
@@ -187,33 +188,35 @@ INSTANTIATE_TEST_SUITE_P(
                     DistanceCase{"across_180_at_equator", {0, Radians(179.99995), 0}, -3e-5, 2e-5}),
     [](const testing::TestParamInfo<DistanceCase> &info) { return std::string(info.param.name); });
 
-// ---- over a point history ----
+// ---- over kept positions ----
 
-TEST(AccuracyPercentiles, HistoryFiguresCoverTheLastCapacityPoints)
+TEST(AccuracyPercentiles, KeptFiguresCoverTheLastCapacityPoints)
 {
-    PointHistory history;
-    ASSERT_TRUE(history.Reset(4));
-    AccuracyPercentiles percentiles;
-    PercentileFigures f;
-    ASSERT_TRUE(percentiles.Measure(history, kCentre, f));
+    KeptPositions kept;
+    ASSERT_TRUE(kept.Reset(4));
+    PercentileMeasurement percentiles;
+    auto measure = [&] {
+        percentiles.Start(kept, kCentre);
+        EXPECT_TRUE(percentiles.Step(1000));
+        return percentiles.Figures();
+    };
+    PercentileFigures f = measure();
     EXPECT_EQ(f.count, 0);
 
-    // Two far points, then four near ones that take their slots.
-    for (double d : {500.0, 300.0, 1.0, 2.0}) {
-        const GeodeticPoint p = At(d, 45, 0);
-        history.Store(p.latitude, p.longitude, p.height);
-    }
-    ASSERT_TRUE(percentiles.Measure(history, kCentre, f));
+    // Two far points, then four near ones that take their places.
+    for (double d : {500.0, 300.0, 1.0, 2.0})
+        kept.Store(At(d, 45, 0));
+    f = measure();
     EXPECT_EQ(f.count, 4);
+    EXPECT_FALSE(f.wrapped);
     EXPECT_NEAR(f.cep95, 500, 1e-3);
 
-    for (double d : {3.0, 4.0}) {
-        const GeodeticPoint p = At(d, 45, 0);
-        history.Store(p.latitude, p.longitude, p.height);
-    }
-    ASSERT_TRUE(history.Wrapped());
-    ASSERT_TRUE(percentiles.Measure(history, kCentre, f));
+    for (double d : {3.0, 4.0})
+        kept.Store(At(d, 45, 0));
+    ASSERT_TRUE(kept.Wrapped());
+    f = measure();
     EXPECT_EQ(f.count, 4);
+    EXPECT_TRUE(f.wrapped);
     EXPECT_NEAR(f.cep50, 2, 1e-3);
     EXPECT_NEAR(f.cep95, 4, 1e-3);
 }
