@@ -87,8 +87,8 @@ QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 }
 } // namespace
 
-TMainForm::TMainForm(Windows &windows, Recorder &recorder)
-    : ToolForm(QSize(421, 132)), windows_(windows), recorder_(recorder)
+TMainForm::TMainForm(Windows &windows, Recorder &recorder, AccuracySession &session)
+    : ToolForm(QSize(421, 132)), windows_(windows), recorder_(recorder), session_(session)
 {
     // The main window is the application's own window, with a taskbar button.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -565,16 +565,13 @@ void TMainForm::LoadSettings()
     recorder_.SelectProtocol(Protocol(ProtComboBox->currentIndex()));
     RawDataCheckBox->setEnabled(DriverOf(recorder_.ProtocolKind()).rawDataOption);
 
-    ViewSettings &settings = recorder_.Settings();
-    settings.maxAltUpDown = ini.ReadInteger("Other", "maxAltUpDown", 0);
-    settings.rUpDown = ini.ReadInteger("Other", "RUpDown", 0);
-    ReferencePoint &reference = windows_.VisualForm->Reference;
-    reference.latitude = ini.ReadFloat("Other", "b_fix", 0);
-    reference.longitude = ini.ReadFloat("Other", "l_fix", 0);
-    reference.height = ini.ReadFloat("Other", "h_fix", 0);
+    session_.SetHeightScaleStep(ini.ReadInteger("Other", "maxAltUpDown", 0));
+    session_.SetRadiusStep(ini.ReadInteger("Other", "RUpDown", 0));
+    session_.SetReference({ini.ReadFloat("Other", "b_fix", 0), ini.ReadFloat("Other", "l_fix", 0),
+                           ini.ReadFloat("Other", "h_fix", 0)});
 
     recorder_.SetSoundEnabled(ini.ReadBool("Misc", "soundEnabled", false));
-    settings.maxPoints = ini.ReadInteger("Misc", "max_points", 10000);
+    session_.SetMaxPoints(ini.ReadInteger("Misc", "max_points", 10000));
 
     QCheckBox *checked[] = {PositionCheckBox, StatisticCheckBox, SatellitesCheckBox,
                             VisualCheckBox,   ProfileCheckBox,   SNRCheckBox};
@@ -600,10 +597,10 @@ void TMainForm::SaveSettings()
     ini.WriteInteger("Port", "BaudComboBox", BaudComboBox->currentIndex());
     ini.WriteInteger("Port", "ProtComboBox", ProtComboBox->currentIndex());
     ini.WriteBool("Port", "RawDataCheckBox", RawDataCheckBox->isChecked());
-    const ViewSettings &settings = recorder_.Settings();
+    const ViewSettings &settings = session_.Settings();
     ini.WriteInteger("Other", "maxAltUpDown", settings.maxAltUpDown);
     ini.WriteInteger("Other", "RUpDown", settings.rUpDown);
-    const ReferencePoint &reference = windows_.VisualForm->Reference;
+    const ReferencePoint &reference = session_.Reference();
     ini.WriteFloat("Other", "b_fix", reference.latitude);
     ini.WriteFloat("Other", "l_fix", reference.longitude);
     ini.WriteFloat("Other", "h_fix", reference.height);

@@ -4,6 +4,7 @@
 // windows, which it keeps tiled round itself and drags as a group. It shows
 // the recorder's state and turns the user's clicks into its intents.
 
+#include "accuracy_session.h"
 #include "drop_down_combo_box.h"
 #include "flat_speed_button.h"
 #include "offscreen_bitmap.h"
@@ -24,7 +25,7 @@ class QFileDialog;
 class TMainForm : public ToolForm {
     Q_OBJECT
 public:
-    TMainForm(Windows &windows, Recorder &recorder);
+    TMainForm(Windows &windows, Recorder &recorder, AccuracySession &session);
     ~TMainForm() override;
 
     // The status line at start where the compositor places the windows.
@@ -111,6 +112,7 @@ private:
 
     Windows &windows_;
     Recorder &recorder_;
+    AccuracySession &session_;
     OffscreenBitmap actionBitmap_;
     QFileDialog *fileDialog_ = nullptr;
     RecorderMode shownMode_ = RecorderMode::Stop;

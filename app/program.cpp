@@ -13,22 +13,24 @@
 #include "timer_form.h"
 #include "visual_form.h"
 
-Program::Program() : recorder_(std::make_unique<Recorder>())
+Program::Program()
+    : recorder_(std::make_unique<Recorder>()), session_(std::make_unique<AccuracySession>(*recorder_))
 {
     Windows &w = windows;
     Recorder &r = *recorder_;
-    w.MainForm = new TMainForm(w, r);
+    AccuracySession &s = *session_;
+    w.MainForm = new TMainForm(w, r, s);
     w.AboutForm = new TAboutForm();
-    w.VisualForm = new TVisualForm(r, r.State(), accuracy_);
+    w.VisualForm = new TVisualForm(s, r, r.State());
     w.ControlForm = new TControlForm(r);
-    w.PositionForm = new TPositionForm(r, accuracy_.filters);
-    w.ProfileForm = new TProfileForm(r.Settings());
+    w.PositionForm = new TPositionForm(r, s.Filters());
+    w.ProfileForm = new TProfileForm(s);
     w.SatellitesForm = new TSatellitesForm();
     w.SNRForm = new TSNRForm(r.State());
-    w.StatisticForm = new TStatisticForm(accuracy_, w.VisualForm->Reference, r.Settings());
+    w.StatisticForm = new TStatisticForm(s);
     w.TimerForm = new TTimerForm(r);
-    w.OptionsForm = new TOptionsForm(r.Settings());
-    dispatch_ = std::make_unique<DisplayDispatch>(r, w);
+    w.OptionsForm = new TOptionsForm(s);
+    dispatch_ = std::make_unique<DisplayDispatch>(r, s, w);
 }
 
 Program::~Program()
@@ -46,5 +48,6 @@ Program::~Program()
     delete w.StatisticForm;
     delete w.TimerForm;
     delete w.OptionsForm;
+    session_.reset();
     recorder_.reset();
 }

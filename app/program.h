@@ -1,11 +1,11 @@
 #pragma once
-// The running program: the recorder, the accuracy figures,
+// The running program: the recorder, the accuracy session,
 // the eleven windows created in their order at start, and the dispatch that
 // shows each decoded message in them. The main window goes first at the end, because it writes
 // the settings that the other windows' state feeds; the recorder goes last,
 // after every window that shows it.
 
-#include "accuracy_tracker.h"
+#include "accuracy_session.h"
 #include "windows.h"
 
 #include <memory>
@@ -22,11 +22,13 @@ public:
 
     Windows windows;
     Recorder &recorder() { return *recorder_; }
-    AccuracyTracker &accuracy() { return accuracy_; }
+    AccuracySession &session() { return *session_; }
+    const AccuracyTracker &accuracy() const { return session_->Tracker(); }
 
 private:
     std::unique_ptr<Recorder> recorder_;
-    // The figures the statistics window shows and the plot's mean.
-    AccuracyTracker accuracy_;
+    // The reference, the plotted points and the accuracy figures that the
+    // plot, statistics, profile and options windows share.
+    std::unique_ptr<AccuracySession> session_;
     std::unique_ptr<DisplayDispatch> dispatch_;
 };

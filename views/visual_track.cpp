@@ -25,9 +25,9 @@ bool TVisualForm::ExportTrack(const QString &path)
     bool written = track.Open(file.constData(), TrackFormat::Gpx, std::string_view(name.constData(), size_t(name.size())));
     if (written) {
         ReplotCursor cursor;
-        cursor.Restart(History);
+        cursor.Restart(session_.History());
         HistoryPoint p;
-        while (cursor.Next(History, p)) {
+        while (cursor.Next(session_.History(), p)) {
             TrackPoint point;
             point.latitude = p.latitude;
             point.longitude = p.longitude;

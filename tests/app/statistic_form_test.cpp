@@ -321,10 +321,9 @@ TEST_F(StatisticForm, ShowsRunningMeanAndRms)
 // texts after a reset.
 TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
 {
-    TVisualForm *visual = program->windows.VisualForm;
     const GeodeticPoint reference{0.9734, 0.6551, 150};
-    visual->Reference = reference;
-    Rec().Settings().maxPoints = 3;
+    Session().SetReference(reference);
+    Session().SetMaxPoints(3);
     statistic->ResetStatistics();
 
     // North 1, east 2, south 2, west 4 m of the reference; heights 0.5, -3, 1, -1 m off.
@@ -349,7 +348,7 @@ TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
     };
 
     statistic->RefCheckBox->click();
-    EXPECT_TRUE(Rec().Settings().percentilesAboutReference);
+    EXPECT_TRUE(Session().Settings().percentilesAboutReference);
     EXPECT_EQ(shown(), (std::vector<std::string>{"2.000", "4.000", Fixed3(2 * std::sqrt(24 / 3.0)), "3.000",
                                                  "last 3"}));
 
@@ -363,9 +362,9 @@ TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
 
     // The reference moves 10 m north while REF is on.
     statistic->RefCheckBox->click();
-    visual->Reference = PointAtOffset(reference, 10, 0);
-    visual->Reference.height = reference.height;
-    visual->ShowReference();
+    GeodeticPoint moved = PointAtOffset(reference, 10, 0);
+    moved.height = reference.height;
+    Session().SetReference(moved);
     EXPECT_EQ(shown()[0], Fixed3(std::hypot(10, 4))) << "the middle of hypot(10, 2), hypot(10, 4) and 12";
 
     statistic->ResetStatistics();
@@ -379,7 +378,7 @@ TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
 TEST_F(StatisticForm, ManyKeptPositionsAreMeasuredBetweenTurnsOfTheEventLoop)
 {
     constexpr int atOnce = TPercentileCycle::AtOnceLimit;
-    Rec().Settings().maxPoints = 2 * atOnce;
+    Session().SetMaxPoints(2 * atOnce);
     statistic->ResetStatistics();
     std::vector<GeodeticPoint> kept;
     auto take = [&](int n) {
@@ -540,26 +539,25 @@ TEST_F(StatisticForm, ProfileAndPlotTakeNoHeightFromRmcAlone)
     EXPECT_TRUE(chart() == before) << "the chart scrolled";
 
     TVisualForm *visual = program->windows.VisualForm;
-    visual->Reference.height = 150;
+    Session().SetReference({Session().Reference().latitude, Session().Reference().longitude, 150});
     visual->SetCurrentButtonClick(nullptr);
     visual->RepaintIfPending();
-    EXPECT_EQ(visual->Reference.height, 150);
+    EXPECT_EQ(Session().Reference().height, 150);
     EXPECT_EQ(Text(visual->dHLabel), "-");
     EXPECT_EQ(Text(visual->dMhLabel), "2.37 m") << "the mean has the GGA's height, 152.37 m";
 }
 
 TEST_F(StatisticForm, AcceptedSolutionsReachThePlotOnlyWhileVisualIsOn)
 {
-    TVisualForm *visual = program->windows.VisualForm;
     Binr(BinrSolution(0x01), Dops(1, 1));
-    EXPECT_EQ(visual->Current.latitude, 0);
+    EXPECT_EQ(Session().Current().latitude, 0);
 
     Main().VisualCheckBox->click();
     Binr(BinrSolution(0x00), Dops(1, 1)); // rejected: no solution
-    EXPECT_EQ(visual->Current.latitude, 0);
+    EXPECT_EQ(Session().Current().latitude, 0);
     Binr(BinrSolution(0x01), Dops(1, 1));
-    EXPECT_DOUBLE_EQ(visual->Current.latitude, 0.9734);
-    EXPECT_DOUBLE_EQ(visual->Current.height, 152.37);
+    EXPECT_DOUBLE_EQ(Session().Current().latitude, 0.9734);
+    EXPECT_DOUBLE_EQ(Session().Current().height, 152.37);
 }
 
 } // namespace
