@@ -87,15 +87,14 @@ QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 }
 } // namespace
 
-TMainForm::TMainForm(Windows &windows, Recorder &recorder, AccuracySession &session)
-    : ToolForm(QSize(421, 132)), windows_(windows), recorder_(recorder), session_(session)
+TMainForm::TMainForm(Windows &windows, Recorder &recorder, AccuracySession &session, ToneOutput &tone)
+    : ToolForm(QSize(421, 132)), windows_(windows), recorder_(recorder), session_(session), tone_(tone)
 {
     // The main window is the application's own window, with a taskbar button.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     BuildControls();
     move(620, 312);
     setAcceptDrops(true);
-    OpenTone();
     TopPanelCaption->setText("TALVENOR " + QString::fromLatin1(ReadVersionText()));
     actionBitmap_.SetPixelRatio(devicePixelRatioF());
     actionBitmap_.Resize(ActionImage->width(), ActionImage->height());
@@ -104,11 +103,7 @@ TMainForm::TMainForm(Windows &windows, Recorder &recorder, AccuracySession &sess
     ConnectRecorder();
 }
 
-TMainForm::~TMainForm()
-{
-    CloseTone();
-    SaveSettings();
-}
+TMainForm::~TMainForm() { SaveSettings(); }
 
 void TMainForm::ConnectRecorder()
 {
@@ -296,7 +291,7 @@ void TMainForm::SoundSilenceAlert()
 {
     if (!recorder_.SoundEnabled())
         return;
-    PlayTone(1000, 100);
+    tone_.Play(1000, 100);
     QApplication::beep();
 }
 

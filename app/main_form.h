@@ -21,11 +21,12 @@
 #include <vector>
 
 class QFileDialog;
+class ToneOutput;
 
 class TMainForm : public ToolForm {
     Q_OBJECT
 public:
-    TMainForm(Windows &windows, Recorder &recorder, AccuracySession &session);
+    TMainForm(Windows &windows, Recorder &recorder, AccuracySession &session, ToneOutput &tone);
     ~TMainForm() override;
 
     // The status line at start where the compositor places the windows.
@@ -113,6 +114,7 @@ private:
     Windows &windows_;
     Recorder &recorder_;
     AccuracySession &session_;
+    ToneOutput &tone_;
     OffscreenBitmap actionBitmap_;
     QFileDialog *fileDialog_ = nullptr;
     RecorderMode shownMode_ = RecorderMode::Stop;

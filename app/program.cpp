@@ -19,18 +19,24 @@ Program::Program()
     Windows &w = windows;
     Recorder &r = *recorder_;
     AccuracySession &s = *session_;
-    w.MainForm = new TMainForm(w, r, s);
+    tone_.Open();
+    w.MainForm = new TMainForm(w, r, s, tone_);
     w.AboutForm = new TAboutForm();
     w.VisualForm = new TVisualForm(s, r, r.State());
     w.ControlForm = new TControlForm(r);
-    w.PositionForm = new TPositionForm(r, s.Filters());
+    w.PositionForm = new TPositionForm(r, s.Filters(), tone_);
     w.ProfileForm = new TProfileForm(s);
     w.SatellitesForm = new TSatellitesForm();
     w.SNRForm = new TSNRForm(r.State());
     w.StatisticForm = new TStatisticForm(s);
-    w.TimerForm = new TTimerForm(r);
+    w.TimerForm = new TTimerForm();
     w.OptionsForm = new TOptionsForm(s);
     dispatch_ = std::make_unique<DisplayDispatch>(r, s, w);
+    QObject::connect(w.VisualForm, &TVisualForm::StatusSaid, &r, &Recorder::ShowStatus);
+    QObject::connect(w.ControlForm, &TControlForm::StatusSaid, &r, &Recorder::ShowStatus);
+    // The timer window's minutes start and stop recordings.
+    QObject::connect(w.TimerForm, &TTimerForm::StartRecordingDue, &r, &Recorder::TimerStartRecording);
+    QObject::connect(w.TimerForm, &TTimerForm::StopRecordingDue, &r, &Recorder::TimerStopRecording);
 }
 
 Program::~Program()

@@ -6,6 +6,7 @@
 // after every window that shows it.
 
 #include "accuracy_session.h"
+#include "tone_output.h"
 #include "windows.h"
 
 #include <memory>
@@ -30,5 +31,7 @@ private:
     // The reference, the plotted points and the accuracy figures that the
     // plot, statistics, profile and options windows share.
     std::unique_ptr<AccuracySession> session_;
+    // The alert tones of the main and position windows, on the default device.
+    ToneOutput tone_;
     std::unique_ptr<DisplayDispatch> dispatch_;
 };

@@ -61,7 +61,7 @@ void Colour(QWidget *widget, const QColor &background, const QColor &text)
 
 } // namespace
 
-TVisualForm::TVisualForm(AccuracySession &session, Recorder &recorder, const ReceiverState &state)
+TVisualForm::TVisualForm(AccuracySession &session, const Recorder &recorder, const ReceiverState &state)
     : ToolForm(QSize(415, 361)), session_(session), recorder_(recorder), state_(state)
 {
     connect(&session_, &AccuracySession::ReferenceChanged, this, [this] {

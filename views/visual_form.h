@@ -50,7 +50,7 @@ public:
     static constexpr int ReportWidth = 409;
     static constexpr int ReportHeight = 295;
 
-    TVisualForm(AccuracySession &session, Recorder &recorder, const ReceiverState &state);
+    TVisualForm(AccuracySession &session, const Recorder &recorder, const ReceiverState &state);
     ~TVisualForm() override;
 
     void FormShow();
@@ -138,6 +138,8 @@ signals:
     void PlotCleared();
     // "Options..." was chosen: the options window goes there (screen pixels).
     void OptionsRequested(QPoint centre);
+    // A text for the status line: what an export or a save came to.
+    void StatusSaid(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -162,7 +164,7 @@ private:
     void TypeReference(const ReferencePoint &point, bool redraw);
 
     AccuracySession &session_;
-    Recorder &recorder_;
+    const Recorder &recorder_; // the recording's name and the device, for the report and the track
     const ReceiverState &state_;
     OffscreenBitmap plotPicture_;
     OffscreenBitmap skyPicture_;

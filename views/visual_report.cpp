@@ -96,7 +96,7 @@ void TVisualForm::SaveReportItemClick(QObject *)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (!SaveReport(path))
-            recorder_.ShowStatus("Report save error");
+            emit StatusSaid("Report save error");
     });
     dialog->open();
 }
