@@ -236,7 +236,7 @@ TEST_F(SettingsTest, DraggingTheTitleMovesTheGroupEvenHiddenWindows)
     const QPoint start = main.pos();
     const QPoint control = program->windows.ControlForm->pos();
     const QPoint about = program->windows.AboutForm->pos();
-    main.MoveGroup(15, -5);
+    main.Group().Move(15, -5);
     EXPECT_EQ(main.pos(), start + QPoint(15, -5));
     EXPECT_EQ(program->windows.ControlForm->pos(), control + QPoint(15, -5));
     EXPECT_EQ(program->windows.AboutForm->pos(), about) << "the about window stays";
