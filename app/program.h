@@ -24,7 +24,6 @@ public:
     Windows windows;
     Recorder &recorder() { return *recorder_; }
     AccuracySession &session() { return *session_; }
-    const AccuracyTracker &accuracy() const { return session_->Tracker(); }
 
 private:
     std::unique_ptr<Recorder> recorder_;

@@ -312,7 +312,7 @@ TEST_F(StatisticForm, ShowsRunningMeanAndRms)
     char height[32];
     std::snprintf(height, sizeof height, "%+08.2f", expected.h);
     EXPECT_EQ(Text(statistic->AltLabel), height);
-    EXPECT_NEAR(program->accuracy().Figures().meanHeight, expected.h, 1e-9);
+    EXPECT_NEAR(Session().Tracker().Figures().meanHeight, expected.h, 1e-9);
 }
 
 // The percentile figures of the kept positions: about the reference point
@@ -353,7 +353,7 @@ TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
                                                  "last 3"}));
 
     statistic->RefCheckBox->click();
-    const PositionFigures &mean = program->accuracy().Figures();
+    const PositionFigures &mean = Session().Tracker().Figures();
     AccuracyPercentiles percentiles;
     PercentileFigures f;
     ASSERT_TRUE(percentiles.Measure(kept.data(), 3, {mean.meanLatitude, mean.meanLongitude, mean.meanHeight}, f));
@@ -399,7 +399,7 @@ TEST_F(StatisticForm, ManyKeptPositionsAreMeasuredBetweenTurnsOfTheEventLoop)
                                         Text(statistic->CoverLabel)};
     };
     auto expected = [&] {
-        const PositionFigures &mean = program->accuracy().Figures();
+        const PositionFigures &mean = Session().Tracker().Figures();
         AccuracyPercentiles percentiles;
         PercentileFigures f;
         EXPECT_TRUE(percentiles.Measure(kept.data(), int32_t(kept.size()),
@@ -466,7 +466,7 @@ TEST_F(StatisticForm, ResetShowsStartTextsAndKeepsTheMean)
         EXPECT_EQ(Text(rms), "0.000");
     for (const QLabel *counter : {statistic->NLabel, statistic->NallLabel, statistic->NanomLabel})
         EXPECT_EQ(Text(counter), "0");
-    EXPECT_DOUBLE_EQ(program->accuracy().Figures().meanLatitude, 0.9734);
+    EXPECT_DOUBLE_EQ(Session().Tracker().Figures().meanLatitude, 0.9734);
 }
 
 // Each counter's room runs from its caption to the filters: N shows a
@@ -515,7 +515,7 @@ TEST_F(StatisticForm, SolutionsWithoutAHeightAreLeftOutOfTheHeightFigures)
         heights.Add(0, 0, i % 2 ? 42.1 : 41.9, 0);
     }
     EXPECT_EQ(shown(), (std::vector<std::string>{"40", "+0042.00", Fixed3(std::sqrt(heights.up)), "0.100"}));
-    EXPECT_EQ(program->accuracy().Figures().heightCount, 36);
+    EXPECT_EQ(Session().Tracker().Figures().heightCount, 36);
 }
 
 // The profile draws only solutions with a height: one without scrolls
@@ -535,7 +535,7 @@ TEST_F(StatisticForm, ProfileAndPlotTakeNoHeightFromRmcAlone)
     decoders->nmea.Reset(); // RMC alone from here on
     Nmea({Rmc});
     Nmea({Rmc});
-    EXPECT_EQ(program->accuracy().Accepted(), 3);
+    EXPECT_EQ(Session().Tracker().Accepted(), 3);
     EXPECT_TRUE(chart() == before) << "the chart scrolled";
 
     TVisualForm *visual = program->windows.VisualForm;

@@ -290,7 +290,7 @@ TEST_F(VisualForm, MeanOffsetsUseTheRadiiAtTheReference)
 {
     Solution(3, 4, 112);
     Shown();
-    const PositionFigures &mean = program->accuracy().Figures();
+    const PositionFigures &mean = Session().Tracker().Figures();
     const double north = (mean.meanLatitude - b0) * MetresNorth();
     const double east = (mean.meanLongitude - l0) * MetresEast();
     auto text = [](double metres) {
@@ -380,7 +380,7 @@ TEST_F(VisualForm, SetCurrentAndSetStatisticMoveTheReference)
     EXPECT_DOUBLE_EQ(Session().Reference().height, 108);
 
     visual->SetStatisticButtonClick(visual->SetStatisticButton);
-    EXPECT_DOUBLE_EQ(Session().Reference().latitude, program->accuracy().Figures().meanLatitude);
+    EXPECT_DOUBLE_EQ(Session().Reference().latitude, Session().Tracker().Figures().meanLatitude);
     EXPECT_DOUBLE_EQ(Session().Reference().height, 106);
     Solution(4, 4, 108); // now 1 m north and east of the mean reference, roughly
     EXPECT_EQ(Plot(147 + 49, 147 - 49), red);
