@@ -15,7 +15,8 @@ void AccuracySession::AddPoint(const Solution &solution)
     hasCurrent_ = true;
     // The history is plotted by position and exported as a track, whose
     // heights lie above the geoid as in every export.
-    history_.Store(solution.latitude, solution.longitude, solution.heightGiven ? solution.HeightAboveGeoid() : NoHeight);
+    const double exported = solution.heightGiven ? solution.HeightAboveGeoid() : NoHeight;
+    history_.Store(solution.latitude, solution.longitude, exported);
 }
 
 void AccuracySession::ClearHistory()

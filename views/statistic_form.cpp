@@ -136,9 +136,12 @@ TStatisticForm::TStatisticForm(AccuracySession &session)
         filters.*field = value;
         session_.SetFilters(filters);
     };
-    connect(HDOPEdit, &QLineEdit::textChanged, this, [this, change] { change(&SolutionFilters::maxHdop, ReadLimit(HDOPEdit)); });
-    connect(VDOPEdit, &QLineEdit::textChanged, this, [this, change] { change(&SolutionFilters::maxVdop, ReadLimit(VDOPEdit)); });
-    connect(DiffCheckBox, &QCheckBox::toggled, this, [change](bool on) { change(&SolutionFilters::differentialOnly, on); });
+    connect(HDOPEdit, &QLineEdit::textChanged, this,
+            [this, change] { change(&SolutionFilters::maxHdop, ReadLimit(HDOPEdit)); });
+    connect(VDOPEdit, &QLineEdit::textChanged, this,
+            [this, change] { change(&SolutionFilters::maxVdop, ReadLimit(VDOPEdit)); });
+    connect(DiffCheckBox, &QCheckBox::toggled, this,
+            [change](bool on) { change(&SolutionFilters::differentialOnly, on); });
     connect(ObsCheckBox, &QCheckBox::toggled, this, [change](bool on) { change(&SolutionFilters::measuredOnly, on); });
     connect(_3DCheckBox, &QCheckBox::toggled, this, [change](bool on) { change(&SolutionFilters::threeDOnly, on); });
     session_.SetFilters({ReadLimit(HDOPEdit), ReadLimit(VDOPEdit), DiffCheckBox->isChecked(), ObsCheckBox->isChecked(),

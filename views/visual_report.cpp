@@ -53,21 +53,22 @@ QImage TVisualForm::ReportPicture()
     const QString date = newest.source == SolutionSource::None ? "00.00.00" : newest.time.dateText.c_str();
     const int column = ReportWidth - 110;
     report.TextOut(ReportWidth - 136, 0, "File:  " + recorder_.FileName());
+    const AccuracyTracker &tracker = session_.Tracker();
     const bool aboutReference = session_.Settings().percentilesAboutReference;
-    const PercentileFigures percentiles =
-        session_.Tracker().MeasurePercentiles(*std::make_unique<PercentileMeasurement>(), aboutReference ? &session_.Reference() : nullptr);
-    const QString cover = PercentileCoverText(session_.Tracker(), percentiles);
+    const PercentileFigures percentiles = tracker.MeasurePercentiles(*std::make_unique<PercentileMeasurement>(),
+                                                                     aboutReference ? &session_.Reference() : nullptr);
+    const QString cover = PercentileCoverText(tracker, percentiles);
     const QString lines[] = {
         "Dev:  " + recorder_.DeviceText(),
         "Date: " + date,
         "B: " + LatEdit->Text(),
         "L: " + LonEdit->Text(),
         "H: " + ReferenceHeightText() + " m",
-        "N: " + QString::number(session_.Tracker().Accepted()),
-        "Nanom: " + QString::number(session_.Tracker().Anomalies()),
-        "rms2D: " + RmsFigureText(session_.Tracker(), &PositionFigures::rms2D) + " m",
-        "rmsH: " + Metres(RmsHeightText(session_.Tracker())),
-        "rmsV: " + RmsFigureText(session_.Tracker(), &PositionFigures::rmsV) + " m/s",
+        "N: " + QString::number(tracker.Accepted()),
+        "Nanom: " + QString::number(tracker.Anomalies()),
+        "rms2D: " + RmsFigureText(tracker, &PositionFigures::rms2D) + " m",
+        "rmsH: " + Metres(RmsHeightText(tracker)),
+        "rmsV: " + RmsFigureText(tracker, &PositionFigures::rmsV) + " m/s",
         "deltaMb: " + dMbLabel->text(),
         "deltaMl: " + dMlLabel->text(),
         "deltaMh: " + dMhLabel->text(),
