@@ -1,9 +1,9 @@
 #pragma once
-// The running program: the recorder, the accuracy session,
+// The running program: the recorder, the accuracy session, the tone output,
 // the eleven windows created in their order at start, and the dispatch that
 // shows each decoded message in them. The main window goes first at the end, because it writes
-// the settings that the other windows' state feeds; the recorder goes last,
-// after every window that shows it.
+// the settings that the other windows' state feeds; then the session, and the
+// recorder last, after every window that shows them.
 
 #include "accuracy_session.h"
 #include "tone_output.h"
