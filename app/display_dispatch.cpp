@@ -10,8 +10,8 @@
 #include "timer_form.h"
 #include "visual_form.h"
 
-DisplayDispatch::DisplayDispatch(Recorder &recorder, Windows &windows)
-    : recorder_(recorder), windows_(windows)
+DisplayDispatch::DisplayDispatch(Recorder &recorder, AccuracySession &session, Windows &windows)
+    : session_(session), windows_(windows)
 {
     Windows &w = windows_;
     TMainForm &main = *w.MainForm;
@@ -30,7 +30,6 @@ DisplayDispatch::DisplayDispatch(Recorder &recorder, Windows &windows)
             w.ProfileForm->AddPoint(belowReference);
     });
     connect(w.VisualForm, &TVisualForm::PlotCleared, w.ProfileForm, &TProfileForm::DrawGrid);
-    connect(w.VisualForm, &TVisualForm::ReferenceChanged, w.StatisticForm, &TStatisticForm::ReferenceMoved);
     connect(w.VisualForm, &TVisualForm::OptionsRequested, this, [&w](QPoint centre) {
         TOptionsForm *options = w.OptionsForm;
         options->move(centre.x() - options->width() / 2, centre.y() - options->height() / 2);
@@ -44,7 +43,7 @@ void DisplayDispatch::StartStream()
     windows_.SatellitesForm->ClearStatus();
     windows_.VisualForm->ResetPlot();
     windows_.SNRForm->DrawGrid();
-    windows_.VisualForm->History.Reset(recorder_.Settings().maxPoints);
+    session_.ClearHistory();
     windows_.StatisticForm->ResetStatistics();
 }
 

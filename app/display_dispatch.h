@@ -10,20 +10,21 @@
 
 #include <QObject>
 
+class AccuracySession;
 class Recorder;
 struct ReceiverUpdate;
 
 class DisplayDispatch : public QObject {
     Q_OBJECT
 public:
-    DisplayDispatch(Recorder &recorder, Windows &windows);
+    DisplayDispatch(Recorder &recorder, AccuracySession &session, Windows &windows);
 
 private:
     void ShowMessage(const ReceiverUpdate &update);
     void StartStream();
     void ShowChunk();
 
-    Recorder &recorder_;
+    AccuracySession &session_;
     Windows &windows_;
     FramePacer frames_;
 };

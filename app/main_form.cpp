@@ -1,19 +1,10 @@
 #include "main_form.h"
 #include "button_glyphs.h"
-#include "ini_file.h"
-#include "platform_choice.h"
 #include "port_failure_text.h"
-#include "position_form.h"
-#include "profile_form.h"
-#include "satellites_form.h"
 #include "about_form.h"
-#include "control_form.h"
 #include "timer_form.h"
-#include "snr_form.h"
-#include "statistic_form.h"
 #include "tone_output.h"
 #include "version.h"
-#include "visual_form.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,11 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QWindow>
-
-#include <algorithm>
-#include <climits>
 
 namespace {
 const QColor Lime(0, 255, 0), Aqua(0, 255, 255), Yellow(255, 255, 0), Fuchsia(255, 0, 255), Red(255, 0, 0);
@@ -75,9 +62,6 @@ QString SizeText(int64_t bytes)
     return QString::asprintf("%.1f GB", double(bytes) / 1073741824.0);
 }
 
-// Under Wayland the compositor alone places the windows.
-bool GroupCanBeTiled() { return PlatformPlacesWindows(QGuiApplication::platformName().toStdString()); }
-
 QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 {
     auto *box = new QCheckBox(text, parent);
@@ -87,15 +71,15 @@ QCheckBox *MakeCheck(QWidget *parent, const QString &text, QRect geometry)
 }
 } // namespace
 
-TMainForm::TMainForm(Windows &windows, Recorder &recorder)
-    : ToolForm(QSize(421, 132)), windows_(windows), recorder_(recorder)
+TMainForm::TMainForm(Windows &windows, Recorder &recorder, AccuracySession &session, ToneOutput &tone)
+    : ToolForm(QSize(421, 132)), windows_(windows), recorder_(recorder), tone_(tone),
+      group_(windows), settings_(*this, recorder, session, group_)
 {
     // The main window is the application's own window, with a taskbar button.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     BuildControls();
     move(620, 312);
     setAcceptDrops(true);
-    OpenTone();
     TopPanelCaption->setText("TALVENOR " + QString::fromLatin1(ReadVersionText()));
     actionBitmap_.SetPixelRatio(devicePixelRatioF());
     actionBitmap_.Resize(ActionImage->width(), ActionImage->height());
@@ -104,11 +88,7 @@ TMainForm::TMainForm(Windows &windows, Recorder &recorder)
     ConnectRecorder();
 }
 
-TMainForm::~TMainForm()
-{
-    CloseTone();
-    SaveSettings();
-}
+TMainForm::~TMainForm() { settings_.Save(); }
 
 void TMainForm::ConnectRecorder()
 {
@@ -162,7 +142,7 @@ void TMainForm::BuildControls()
     MinimizeSpeedButton = MakeGlyphButton(TopPanel, Glyph::Minimize, "", QRect(381, 4, 17, 17));
     CloseSpeedButton = MakeGlyphButton(TopPanel, Glyph::Close, "", QRect(400, 4, 17, 17));
     connect(CloseSpeedButton, &QToolButton::clicked, this, [this] { close(); });
-    connect(MinimizeSpeedButton, &QToolButton::clicked, this, [this] { MinimizeGroup(); });
+    connect(MinimizeSpeedButton, &QToolButton::clicked, this, [this] { group_.Minimize(); });
 
     // Left panel: port, baud rate, protocol.
     PortComboBox = new DropDownComboBox(this);
@@ -207,7 +187,7 @@ void TMainForm::BuildControls()
         *boxes[i] = MakeCheck(this, views[i], QRect(330, 28 + 14 * i, 88, 14));
         QCheckBox *box = *boxes[i];
         box->setObjectName(names[i]); // also its key in the settings file
-        connect(box, &QCheckBox::clicked, this, [this, box] { ShowWindowFor(box); });
+        connect(box, &QCheckBox::clicked, this, [this, box] { group_.ShowWindowFor(box); });
     }
     ControlCheckBox->setEnabled(false);
 
@@ -271,7 +251,7 @@ void TMainForm::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    if (!GroupCanBeTiled())
+    if (!WindowGroup::CanBeTiled())
         recorder_.ShowStatus(NotTiledNotice);
     HandleStartupArgument();
 }
@@ -296,7 +276,7 @@ void TMainForm::SoundSilenceAlert()
 {
     if (!recorder_.SoundEnabled())
         return;
-    PlayTone(1000, 100);
+    tone_.Play(1000, 100);
     QApplication::beep();
 }
 
@@ -319,91 +299,9 @@ void TMainForm::ShowControlAvailable(bool available)
 {
     if (!available) {
         ControlCheckBox->setChecked(false);
-        ShowWindowFor(ControlCheckBox);
+        group_.ShowWindowFor(ControlCheckBox);
     }
     ControlCheckBox->setEnabled(available);
-}
-
-// The profile and the signal-to-noise windows go under both columns: the
-// visual window and the main window with the three windows stacked under it.
-int TMainForm::LowerRowTop() const
-{
-    auto h = [](const QWidget *w) { return w->frameGeometry().height(); };
-    return std::max(h(windows_.VisualForm), frameGeometry().height() + h(windows_.PositionForm) +
-                                                h(windows_.StatisticForm) + h(windows_.SatellitesForm));
-}
-
-// Places and shows, or hides, the window that a view check box stands for,
-// keeping the left column stacked under the main window.
-void TMainForm::ShowWindowFor(QCheckBox *box)
-{
-    const int L = x(), T = y(), W = frameGeometry().width(), H = frameGeometry().height();
-    auto h = [](QWidget *w) { return w->frameGeometry().height(); };
-    auto shift = [](QWidget *w, int dy) { w->move(w->x(), w->y() + dy); };
-    TPositionForm *position = windows_.PositionForm;
-    TStatisticForm *statistic = windows_.StatisticForm;
-    TSatellitesForm *satellites = windows_.SatellitesForm;
-    TProfileForm *profile = windows_.ProfileForm;
-    TSNRForm *snr = windows_.SNRForm;
-    const bool on = box->isChecked();
-
-    if (box == PositionCheckBox) {
-        const int sign = on ? 1 : -1;
-        shift(statistic, sign * h(position));
-        shift(satellites, sign * h(position));
-        if (on) {
-            position->move(L, T + H);
-            position->show();
-        } else {
-            position->hide();
-        }
-    } else if (box == StatisticCheckBox) {
-        shift(satellites, (on ? 1 : -1) * h(statistic));
-        if (on) {
-            statistic->move(L, T + H + (PositionCheckBox->isChecked() ? h(position) : 0));
-            statistic->show();
-            statistic->ResetStatistics();
-        } else {
-            statistic->hide();
-        }
-    } else if (box == SatellitesCheckBox) {
-        if (on) {
-            satellites->move(L, T + H + (PositionCheckBox->isChecked() ? h(position) : 0) +
-                                    (StatisticCheckBox->isChecked() ? h(statistic) : 0));
-            satellites->show();
-        } else {
-            satellites->hide();
-        }
-    } else if (box == VisualCheckBox) {
-        if (on) {
-            windows_.VisualForm->move(L + W, T);
-            windows_.VisualForm->show();
-        } else {
-            windows_.VisualForm->hide();
-        }
-    } else if (box == ProfileCheckBox) {
-        shift(snr, (on ? 1 : -1) * h(profile));
-        if (on) {
-            profile->move(L, T + LowerRowTop());
-            profile->show();
-        } else {
-            profile->hide();
-        }
-    } else if (box == SNRCheckBox) {
-        if (on) {
-            snr->move(L, T + LowerRowTop() + (ProfileCheckBox->isChecked() ? h(profile) : 0));
-            snr->show();
-        } else {
-            snr->hide();
-        }
-    } else if (box == ControlCheckBox) {
-        if (on) {
-            windows_.ControlForm->move(L + W, T);
-            windows_.ControlForm->show();
-        } else {
-            windows_.ControlForm->hide();
-        }
-    }
 }
 
 // The list is made anew; the chosen port stays chosen while it is listed.
@@ -423,56 +321,12 @@ void TMainForm::PortComboBoxDropDown()
     RecordButton->setEnabled(true);
 }
 
-// The group goes with the main window to the taskbar and comes back with it.
-void TMainForm::MinimizeGroup()
-{
-    minimizedGroup_.clear();
-    for (QWidget *w : GroupWindows())
-        if (w != this && w->isVisible()) {
-            minimizedGroup_.push_back(w);
-            w->hide();
-        }
-    showMinimized();
-}
-
+// The windows hidden with the main window come back with it.
 void TMainForm::changeEvent(QEvent *event)
 {
     ToolForm::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || isMinimized())
-        return;
-    for (const QPointer<QWidget> &w : minimizedGroup_)
-        if (w)
-            w->show();
-    minimizedGroup_.clear();
-}
-
-std::vector<QWidget *> TMainForm::GroupWindows() const
-{
-    return {const_cast<TMainForm *>(this), windows_.PositionForm, windows_.StatisticForm, windows_.SatellitesForm,
-            windows_.VisualForm,           windows_.ProfileForm,  windows_.SNRForm,       windows_.ControlForm};
-}
-
-void TMainForm::MoveGroup(int dx, int dy)
-{
-    for (QWidget *w : GroupWindows())
-        w->move(w->x() + dx, w->y() + dy);
-}
-
-// A group without a place of its own starts at the designed place, moved
-// as little as makes it fit on the screen; one wider than the screen starts
-// at its left edge.
-void TMainForm::FitGroupOnScreen()
-{
-    QRect group;
-    for (QWidget *w : GroupWindows())
-        if (w->isVisible())
-            group |= w->frameGeometry();
-    const QRect screen = this->screen()->availableGeometry();
-    auto shift = [](int low, int high, int screenLow, int screenHigh) {
-        return std::max(screenLow - low, std::min(0, screenHigh - high));
-    };
-    MoveGroup(shift(group.left(), group.right(), screen.left(), screen.right()),
-              shift(group.top(), group.bottom(), screen.top(), screen.bottom()));
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        group_.Restore();
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -489,7 +343,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonPress:
             // Where the program may not place windows, the compositor moves
             // the main window alone.
-            if (!GroupCanBeTiled()) {
+            if (!WindowGroup::CanBeTiled()) {
                 if (windowHandle())
                     windowHandle()->startSystemMove();
                 return true;
@@ -503,7 +357,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             if (dragging_) {
                 const QPoint d = pointer() - dragPointer_;
                 dragPointer_ = pointer();
-                MoveGroup(d.x(), d.y());
+                group_.Move(d.x(), d.y());
             }
             return true;
         case QEvent::MouseButtonRelease:
@@ -514,106 +368,6 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return ToolForm::eventFilter(watched, event);
-}
-
-// Settings file ---------------------------------------------------------------
-
-namespace {
-QString LocalSettingsPath() { return QDir::current().filePath("talvenor.ini"); }
-
-// $XDG_CONFIG_HOME/talvenor/talvenor.ini, by default under ~/.config.
-QString DesktopSettingsPath()
-{
-    QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (home.isEmpty() || !QDir::isAbsolutePath(home))
-        home = QDir::homePath() + "/.config";
-    return home + "/talvenor/talvenor.ini";
-}
-} // namespace
-
-// The classic settings file in the current folder is used when the program
-// starts with a file or finds one there; otherwise the settings live in the
-// desktop's configuration folder. Recordings go into the current folder
-// either way.
-QString TMainForm::SettingsPath() const
-{
-    if (!settingsChosen_)
-        return startupArgument_.isEmpty() && !QFileInfo::exists(LocalSettingsPath()) ? DesktopSettingsPath()
-                                                                                    : LocalSettingsPath();
-    return desktopSettings_ ? DesktopSettingsPath() : LocalSettingsPath();
-}
-
-void TMainForm::LoadSettings()
-{
-    const QString path = SettingsPath();
-    desktopSettings_ = path == DesktopSettingsPath();
-    settingsChosen_ = true;
-    IniFile ini;
-    ini.Load(path.toStdString());
-    constexpr int NoPlace = INT_MIN;
-    const int left = ini.ReadInteger("Position", "Left", NoPlace), top = ini.ReadInteger("Position", "Top", NoPlace);
-    const bool placed = left != NoPlace && top != NoPlace;
-    if (placed)
-        move(left, top);
-
-    const int baud = ini.ReadInteger("Port", "BaudComboBox", 0);
-    BaudComboBox->setCurrentIndex(baud >= 0 && baud <= 8 ? baud : 0); // "custom" is never restored
-
-    const int protocol = ini.ReadInteger("Port", "ProtComboBox", 0);
-    ProtComboBox->setCurrentIndex(protocol >= 0 && protocol <= 2 ? protocol : int(Protocol::Nmea));
-    RawDataCheckBox->setChecked(ini.ReadBool("Port", "RawDataCheckBox", false));
-    recorder_.SelectProtocol(Protocol(ProtComboBox->currentIndex()));
-    RawDataCheckBox->setEnabled(DriverOf(recorder_.ProtocolKind()).rawDataOption);
-
-    ViewSettings &settings = recorder_.Settings();
-    settings.maxAltUpDown = ini.ReadInteger("Other", "maxAltUpDown", 0);
-    settings.rUpDown = ini.ReadInteger("Other", "RUpDown", 0);
-    ReferencePoint &reference = windows_.VisualForm->Reference;
-    reference.latitude = ini.ReadFloat("Other", "b_fix", 0);
-    reference.longitude = ini.ReadFloat("Other", "l_fix", 0);
-    reference.height = ini.ReadFloat("Other", "h_fix", 0);
-
-    recorder_.SetSoundEnabled(ini.ReadBool("Misc", "soundEnabled", false));
-    settings.maxPoints = ini.ReadInteger("Misc", "max_points", 10000);
-
-    QCheckBox *checked[] = {PositionCheckBox, StatisticCheckBox, SatellitesCheckBox,
-                            VisualCheckBox,   ProfileCheckBox,   SNRCheckBox};
-    for (QCheckBox *box : checked)
-        if (ini.ReadBool("Checked", box->objectName().toStdString(), false)) {
-            box->setChecked(true);
-            ShowWindowFor(box);
-        }
-    if (!placed)
-        FitGroupOnScreen();
-}
-
-void TMainForm::SaveSettings()
-{
-    IniFile ini;
-    const QString settingsPath = SettingsPath();
-    if (desktopSettings_ || !settingsChosen_)
-        QDir().mkpath(QFileInfo(settingsPath).absolutePath());
-    const std::string path = settingsPath.toStdString();
-    ini.Load(path);
-    ini.WriteInteger("Position", "Left", x());
-    ini.WriteInteger("Position", "Top", y());
-    ini.WriteInteger("Port", "BaudComboBox", BaudComboBox->currentIndex());
-    ini.WriteInteger("Port", "ProtComboBox", ProtComboBox->currentIndex());
-    ini.WriteBool("Port", "RawDataCheckBox", RawDataCheckBox->isChecked());
-    const ViewSettings &settings = recorder_.Settings();
-    ini.WriteInteger("Other", "maxAltUpDown", settings.maxAltUpDown);
-    ini.WriteInteger("Other", "RUpDown", settings.rUpDown);
-    const ReferencePoint &reference = windows_.VisualForm->Reference;
-    ini.WriteFloat("Other", "b_fix", reference.latitude);
-    ini.WriteFloat("Other", "l_fix", reference.longitude);
-    ini.WriteFloat("Other", "h_fix", reference.height);
-    ini.WriteBool("Misc", "soundEnabled", recorder_.SoundEnabled());
-    ini.WriteInteger("Misc", "max_points", settings.maxPoints);
-    QCheckBox *checked[] = {PositionCheckBox, StatisticCheckBox, SatellitesCheckBox,
-                            VisualCheckBox,   ProfileCheckBox,   SNRCheckBox};
-    for (QCheckBox *box : checked)
-        ini.WriteBool("Checked", box->objectName().toStdString(), box->isChecked());
-    ini.Save(path);
 }
 
 // Start-up argument and dropped files ------------------------------------------
@@ -642,12 +396,12 @@ Protocol ProtocolOfRecording(const QFileInfo &file, Protocol selected)
 void TMainForm::HandleStartupArgument()
 {
     if (startupArgument_.isEmpty()) {
-        LoadSettings();
+        settings_.Load();
         return;
     }
     const QFileInfo file(startupArgument_);
     QDir::setCurrent(file.absolutePath());
-    LoadSettings();
+    settings_.Load();
     recorder_.AdoptRecording(file.fileName(), ProtocolOfRecording(file, recorder_.ProtocolKind()));
     if (NamesNmeaFile(file.fileName()))
         recorder_.Play();

@@ -1,30 +1,32 @@
 #pragma once
 // The recorder's front panel: port, baud and protocol choice, the transport
 // buttons, the information panel and the check boxes that show the other
-// windows, which it keeps tiled round itself and drags as a group. It shows
-// the recorder's state and turns the user's clicks into its intents.
+// windows. It shows the recorder's state and turns the user's clicks into
+// its intents; its window group places the other windows, and its settings
+// store keeps the choices between runs.
 
+#include "accuracy_session.h"
 #include "drop_down_combo_box.h"
 #include "flat_speed_button.h"
 #include "offscreen_bitmap.h"
 #include "recorder.h"
+#include "settings_store.h"
 #include "tool_form.h"
 #include "toolkit_font.h"
+#include "window_group.h"
 #include "windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
-
-#include <vector>
 
 class QFileDialog;
+class ToneOutput;
 
 class TMainForm : public ToolForm {
     Q_OBJECT
 public:
-    TMainForm(Windows &windows, Recorder &recorder);
+    TMainForm(Windows &windows, Recorder &recorder, AccuracySession &session, ToneOutput &tone);
     ~TMainForm() override;
 
     // The status line at start where the compositor places the windows.
@@ -32,7 +34,11 @@ public:
 
     // Runs once, when the window is first shown: settings, the start-up
     // argument (empty when none was given).
-    void SetStartupArgument(const QString &path) { startupArgument_ = path; }
+    void SetStartupArgument(const QString &path)
+    {
+        startupArgument_ = path;
+        settings_.SetStartedWithFile(!path.isEmpty());
+    }
 
     // Handlers of the controls, with the names of the window design.
     void SynchroButtonClick(QObject *sender);
@@ -47,19 +53,12 @@ public:
     void ProtComboBoxChange(QObject *sender);
     void PortComboBoxDropDown();
 
-    // Settings file and window group.
-    void LoadSettings();
-    void SaveSettings();
-    // Where the settings are read from and written to.
-    QString SettingsPath() const;
     void HandleStartupArgument();
     void HandleDroppedFile(const QString &path);
-    void MoveGroup(int dx, int dy);
-    void FitGroupOnScreen();
-    int LowerRowTop() const;
-    // Minimises the main window and hides the others with it.
-    void MinimizeGroup();
     void ShowTimerState(bool armed);
+
+    WindowGroup &Group() { return group_; }
+    SettingsStore &Settings() { return settings_; }
 
     // Controls, with the names of the window design.
     QWidget *TopPanel;
@@ -102,23 +101,20 @@ private:
     void BuildControls();
     void ConnectRecorder();
     void SetControlStates(RecorderMode mode);
-    void ShowWindowFor(QCheckBox *box);
     void ShowSound(bool on);
     void ShowControlAvailable(bool available);
     void SoundSilenceAlert();
-    // The windows that move with this one.
-    std::vector<QWidget *> GroupWindows() const;
 
     Windows &windows_;
     Recorder &recorder_;
+    ToneOutput &tone_;
     OffscreenBitmap actionBitmap_;
     QFileDialog *fileDialog_ = nullptr;
     RecorderMode shownMode_ = RecorderMode::Stop;
-    std::vector<QPointer<QWidget>> minimizedGroup_; // shown again on restore
+    WindowGroup group_;
+    SettingsStore settings_;
     QString startupArgument_;
     bool shown_ = false;
-    bool settingsChosen_ = false; // at the first showing
-    bool desktopSettings_ = false;
     bool dragging_ = false;
     QPoint dragPointer_; // on the screen
 };

@@ -13,22 +13,30 @@
 #include "timer_form.h"
 #include "visual_form.h"
 
-Program::Program() : recorder_(std::make_unique<Recorder>())
+Program::Program()
+    : recorder_(std::make_unique<Recorder>()), session_(std::make_unique<AccuracySession>(*recorder_))
 {
     Windows &w = windows;
     Recorder &r = *recorder_;
-    w.MainForm = new TMainForm(w, r);
+    AccuracySession &s = *session_;
+    tone_.Open();
+    w.MainForm = new TMainForm(w, r, s, tone_);
     w.AboutForm = new TAboutForm();
-    w.VisualForm = new TVisualForm(r, r.State(), accuracy_);
+    w.VisualForm = new TVisualForm(s, r, r.State());
     w.ControlForm = new TControlForm(r);
-    w.PositionForm = new TPositionForm(r, accuracy_.filters);
-    w.ProfileForm = new TProfileForm(r.Settings());
+    w.PositionForm = new TPositionForm(r, s.Filters(), tone_);
+    w.ProfileForm = new TProfileForm(s);
     w.SatellitesForm = new TSatellitesForm();
     w.SNRForm = new TSNRForm(r.State());
-    w.StatisticForm = new TStatisticForm(accuracy_, w.VisualForm->Reference, r.Settings());
-    w.TimerForm = new TTimerForm(r);
-    w.OptionsForm = new TOptionsForm(r.Settings());
-    dispatch_ = std::make_unique<DisplayDispatch>(r, w);
+    w.StatisticForm = new TStatisticForm(s);
+    w.TimerForm = new TTimerForm();
+    w.OptionsForm = new TOptionsForm(s);
+    dispatch_ = std::make_unique<DisplayDispatch>(r, s, w);
+    QObject::connect(w.VisualForm, &TVisualForm::StatusSaid, &r, &Recorder::ShowStatus);
+    QObject::connect(w.ControlForm, &TControlForm::StatusSaid, &r, &Recorder::ShowStatus);
+    // The timer window's minutes start and stop recordings.
+    QObject::connect(w.TimerForm, &TTimerForm::StartRecordingDue, &r, &Recorder::TimerStartRecording);
+    QObject::connect(w.TimerForm, &TTimerForm::StopRecordingDue, &r, &Recorder::TimerStopRecording);
 }
 
 Program::~Program()
@@ -46,5 +54,6 @@ Program::~Program()
     delete w.StatisticForm;
     delete w.TimerForm;
     delete w.OptionsForm;
+    session_.reset();
     recorder_.reset();
 }

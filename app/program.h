@@ -1,11 +1,12 @@
 #pragma once
-// The running program: the recorder, the accuracy figures,
+// The running program: the recorder, the accuracy session, the tone output,
 // the eleven windows created in their order at start, and the dispatch that
 // shows each decoded message in them. The main window goes first at the end, because it writes
-// the settings that the other windows' state feeds; the recorder goes last,
-// after every window that shows it.
+// the settings that the other windows' state feeds; then the session, and the
+// recorder last, after every window that shows them.
 
-#include "accuracy_tracker.h"
+#include "accuracy_session.h"
+#include "tone_output.h"
 #include "windows.h"
 
 #include <memory>
@@ -22,11 +23,14 @@ public:
 
     Windows windows;
     Recorder &recorder() { return *recorder_; }
-    AccuracyTracker &accuracy() { return accuracy_; }
+    AccuracySession &session() { return *session_; }
 
 private:
     std::unique_ptr<Recorder> recorder_;
-    // The figures the statistics window shows and the plot's mean.
-    AccuracyTracker accuracy_;
+    // The reference, the plotted points and the accuracy figures that the
+    // plot, statistics, profile and options windows share.
+    std::unique_ptr<AccuracySession> session_;
+    // The alert tones of the main and position windows, on the default device.
+    ToneOutput tone_;
     std::unique_ptr<DisplayDispatch> dispatch_;
 };

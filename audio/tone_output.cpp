@@ -88,19 +88,3 @@ void ToneOutput::Close()
     snd_pcm_close(pcm_);  // drops a tone still playing
     pcm_ = nullptr;
 }
-
-namespace {
-
-ToneOutput &ProgramToneOutput()
-{
-    static ToneOutput output;
-    return output;
-}
-
-}  // namespace
-
-int OpenTone() { return ProgramToneOutput().Open(); }
-
-void PlayTone(int frequency, int durationMs) { ProgramToneOutput().Play(frequency, durationMs); }
-
-void CloseTone() { ProgramToneOutput().Close(); }

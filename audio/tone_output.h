@@ -29,8 +29,3 @@ private:
     snd_pcm_t *pcm_ = nullptr;
     int16_t samples_[kToneBufferSamples] = {};
 };
-
-// The program's one tone output on the default device.
-int OpenTone();
-void PlayTone(int frequency, int durationMs);
-void CloseTone();

@@ -172,7 +172,7 @@ int main(int argc, char **argv)
         };
         for (int round = 0; round < Rounds; ++round)
         for (int i = 0; i < 2; ++i) {
-            recorder.Settings().maxPoints = pointCounts[i];
+            program.session().SetMaxPoints(pointCounts[i]);
             Run run;
             begin();
             main.RewindButtonClick(main.RewindButton);
@@ -224,7 +224,7 @@ int main(int argc, char **argv)
         visual.SetStatisticButtonClick(nullptr);
         ServeUntil([&] {
             statistic.RepaintIfPending();
-            return !visual.Replotting();
+            return !program.session().Replotting();
         });
         end(replot, 0);
         serveFrames(1000);

@@ -48,17 +48,6 @@ struct RecorderTiming {
     double playbackPaceScale = 1.0;
 };
 
-// Settings the windows keep in the settings file through the recorder, and
-// choices more than one window reads.
-struct ViewSettings {
-    int32_t maxPoints = 10000;
-    int32_t maxAltUpDown = 0;
-    int32_t rUpDown = 0;
-    // The percentile figures about the visual window's reference point
-    // instead of the statistics mean (the statistics window's "REF").
-    bool percentilesAboutReference = false;
-};
-
 class Recorder : public QObject {
     Q_OBJECT
 public:
@@ -93,7 +82,6 @@ public:
     // Commands or a stop are still spaced out in time (the receiver's
     // configuration, a protocol change, the end of a recording).
     bool CommandsPending() const { return sequencer_.Busy(); }
-    ViewSettings &Settings() { return settings_; }
     // What the stream has told of the receiver: solution and satellites.
     const ReceiverState &State() const { return stream_->State(); }
     SerialLink &Link() { return link_; }
@@ -266,7 +254,6 @@ private:
     std::unique_ptr<ReceiverStream> stream_;
     NmeaWriter sideWriter_;
     RecorderTiming timing_;
-    ViewSettings settings_;
     SerialLink link_;
     CommandSequencer sequencer_;
     QTimer synchroTimer_;

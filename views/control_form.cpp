@@ -193,13 +193,13 @@ void TControlForm::NMEASendButtonClick(QObject *)
         const uint8_t sum = NmeaChecksum(text.constData() + 1, text.constData() + star);
         const QByteArray expected = QByteArray::number(sum, 16).toUpper().rightJustified(2, '0');
         if (text.size() != star + 3 || text.mid(star + 1).toUpper() != expected) {
-            recorder_.ShowStatus("Wrong NMEA checksum: *" + QString::fromLatin1(expected) + " expected");
+            emit StatusSaid("Wrong NMEA checksum: *" + QString::fromLatin1(expected) + " expected");
             return;
         }
         text.truncate(star);
     }
     if (size_t(text.size()) > NmeaCommandMaxText) {
-        recorder_.ShowStatus(
+        emit StatusSaid(
             QString("NMEA text too long: at most %1 characters with the $").arg(NmeaCommandMaxText));
         return;
     }

@@ -5,7 +5,7 @@
 
 #include "command_framing.h"
 #include "flat_speed_button.h"
-#include "profile_form.h"
+#include "up_down_control.h"
 #include "receiver_driver.h"
 #include "recorder.h"
 #include "tool_form.h"
@@ -41,6 +41,10 @@ public:
     QCheckBox *_2DCheckBox, *RAIMCheckBox;
     FlatSpeedButton *RestartSpeedButton, *SatSystemSpeedButton, *ElevationSpeedButton, *MaxRMSSpeedButton,
         *FilterSpeedButton, *PVTRateSpeedButton, *PVTSetSpeedButton, *NMEASendButton;
+
+signals:
+    // A text for the status line: why a typed sentence did not go out.
+    void StatusSaid(const QString &text);
 
 private:
     // Hands each framed command to the recorder, which keeps it clear of

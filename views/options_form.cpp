@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QShowEvent>
 
-TOptionsForm::TOptionsForm(ViewSettings &settings) : ToolForm(QSize(132, 71)), settings_(settings)
+TOptionsForm::TOptionsForm(AccuracySession &session) : ToolForm(QSize(132, 71)), session_(session)
 {
     StaticText1 = MakeTitleStrip("OPTIONS", QRect(2, 2, 128, 17));
     Label1 = new QLabel("Points:", this);
@@ -42,13 +42,13 @@ void TOptionsForm::showEvent(QShowEvent *event)
         FormShow();
 }
 
-void TOptionsForm::FormShow() { PointsEdit->setText(QString::asprintf("%06d", settings_.maxPoints)); }
+void TOptionsForm::FormShow() { PointsEdit->setText(QString::asprintf("%06d", session_.Settings().maxPoints)); }
 
 void TOptionsForm::onButtonClick(QObject *)
 {
     // A digit taken out leaves a blank in its place: the digits left are the number.
     const QByteArray text = PointsEdit->Text().remove(QLatin1Char(' ')).toLatin1();
-    settings_.maxPoints = LeadingInteger(std::string_view(text.constData(), size_t(text.size())));
+    session_.SetMaxPoints(LeadingInteger(std::string_view(text.constData(), size_t(text.size()))));
     hide();
 }
 

@@ -5,14 +5,14 @@
 #include "flat_speed_button.h"
 #include "masked_edit.h"
 #include "tool_form.h"
-#include "recorder.h"
+#include "accuracy_session.h"
 
 #include <QLabel>
 
 class TOptionsForm : public ToolForm {
     Q_OBJECT
 public:
-    explicit TOptionsForm(ViewSettings &settings);
+    explicit TOptionsForm(AccuracySession &session);
 
     void FormShow();
     // Takes the typed capacity into the history's capacity setting and closes.
@@ -28,5 +28,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    ViewSettings &settings_;
+    AccuracySession &session_;
 };

@@ -89,8 +89,8 @@ QString IntText(int value) { return QString::number(value); }
 
 } // namespace
 
-TPositionForm::TPositionForm(const Recorder &recorder, const SolutionFilters &filters)
-    : ToolForm(QSize(421, 72)), recorder_(recorder), filters_(filters)
+TPositionForm::TPositionForm(const Recorder &recorder, const SolutionFilters &filters, ToneOutput &tone)
+    : ToolForm(QSize(421, 72)), recorder_(recorder), filters_(filters), tone_(tone)
 {
     StaticText1 = MakeTitleStrip("POSITION", QRect(2, 2, 416, 17));
 
@@ -147,7 +147,7 @@ void TPositionForm::SoundAlert()
     if (!recorder_.SoundEnabled())
         return;
     ++AlertCount;
-    PlayTone(500, 50);
+    tone_.Play(500, 50);
     // The speaker call of the platform; its frequency and length are the
     // platform's own.
     QApplication::beep();

@@ -8,6 +8,7 @@
 #include "solution_filters.h"
 
 class Recorder;
+class ToneOutput;
 
 #include <cstdint>
 
@@ -16,8 +17,9 @@ class QLabel;
 class TPositionForm : public ToolForm {
     Q_OBJECT
 public:
-    // The statistics' filters tell whether dead reckoning reads as "OLD".
-    TPositionForm(const Recorder &recorder, const SolutionFilters &filters);
+    // The statistics' filters tell whether dead reckoning reads as "OLD";
+    // the alert sounds on `tone`.
+    TPositionForm(const Recorder &recorder, const SolutionFilters &filters, ToneOutput &tone);
 
     // The newest solution: shown at the next repaint, however many come
     // before it. A solution with no fix sounds the alert at once.
@@ -44,6 +46,7 @@ private:
 
     const Recorder &recorder_;
     const SolutionFilters &filters_;
+    ToneOutput &tone_;
     Solution newest_;
     bool newestShown_ = true;
 };

@@ -27,7 +27,7 @@ QLabel *MakeLimitLabel(QWidget *parent, const QString &text, const QRect &box)
 } // namespace
 
 // The limit labels are centred under one another, over the up-down control.
-TProfileForm::TProfileForm(ViewSettings &settings) : ToolForm(QSize(836, 94)), settings_(settings)
+TProfileForm::TProfileForm(AccuracySession &session) : ToolForm(QSize(836, 94)), session_(session)
 {
     MakeTitleStrip("PROFILE", QRect(2, 2, 831, 17));
     AltImage = new QLabel(this);
@@ -69,7 +69,7 @@ void TProfileForm::TakeScale() { scale_ = ScaleSteps[maxAltUpDown->Position()]; 
 
 void TProfileForm::FormShow()
 {
-    maxAltUpDown->SetPosition(settings_.maxAltUpDown);
+    maxAltUpDown->SetPosition(session_.Settings().maxAltUpDown);
     TakeScale();
     DrawGrid();
 }
@@ -77,7 +77,7 @@ void TProfileForm::FormShow()
 void TProfileForm::maxAltUpDownClick(QObject *, UpDownButton button)
 {
     maxAltUpDown->SetPosition(maxAltUpDown->Position() + (button == UpDownButton::Up ? 1 : -1));
-    settings_.maxAltUpDown = maxAltUpDown->Position();
+    session_.SetHeightScaleStep(maxAltUpDown->Position());
     TakeScale();
     DrawGrid();
 }

@@ -5,7 +5,7 @@
 #include "offscreen_bitmap.h"
 #include "tool_form.h"
 #include "up_down_control.h"
-#include "recorder.h"
+#include "accuracy_session.h"
 
 #include <QImage>
 #include <QLabel>
@@ -19,7 +19,7 @@ public:
         1,   2,   3,   4,   5,   6,   7,   8,    9,    10,   20,   30,   40,   50,   60,   70,   80,   90,
         100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
 
-    explicit TProfileForm(ViewSettings &settings);
+    explicit TProfileForm(AccuracySession &session);
 
     void FormShow();
     void maxAltUpDownClick(QObject *sender, UpDownButton button);
@@ -45,7 +45,7 @@ private:
     void ShowPicture();
     void TakeScale();
 
-    ViewSettings &settings_;
+    AccuracySession &session_;
     // The chart is drawn on a picture twice as wide as AltImage, whose
     // columns from left_ on are shown: a new point moves the shown part one
     // column to the right, and only when it reaches the picture's end is it

@@ -72,12 +72,14 @@ QString HeightText(double metres)
 
 } // namespace
 
-TStatisticForm::TStatisticForm(AccuracyTracker &tracker, const GeodeticPoint &reference, ViewSettings &settings)
-    : ToolForm(QSize(421, 84)), tracker_(tracker), reference_(reference), settings_(settings),
+TStatisticForm::TStatisticForm(AccuracySession &session)
+    : ToolForm(QSize(421, 84)), session_(session),
       percentiles_(new TPercentileCycle(
-          tracker, [this] { return settings_.percentilesAboutReference ? &reference_ : nullptr; }, this))
+          session.Tracker(),
+          [this] { return session_.Settings().percentilesAboutReference ? &session_.Reference() : nullptr; }, this))
 {
     connect(percentiles_, &TPercentileCycle::Measured, this, &TStatisticForm::LabelsChanged);
+    connect(&session_, &AccuracySession::ReferenceChanged, this, &TStatisticForm::ReferenceMoved);
     StaticText1 = MakeTitleStrip("STATISTIC", QRect(2, 2, 416, 17));
 
     struct Caption {
@@ -113,12 +115,13 @@ TStatisticForm::TStatisticForm(AccuracyTracker &tracker, const GeodeticPoint &re
     Cep95Label = MakeValue(this, "Cep95Label", StartRms, QRect(140, 70, 52, LabelHeight), right);
     Drms2Label = MakeValue(this, "Drms2Label", StartRms, QRect(230, 58, 52, LabelHeight), right);
     V95Label = MakeValue(this, "V95Label", StartRms, QRect(230, 70, 52, LabelHeight), right);
-    RefCheckBox = MakeCheckBox(this, "RefCheckBox", "REF:", QRect(4, 58, 50, 13), settings_.percentilesAboutReference);
+    RefCheckBox = MakeCheckBox(this, "RefCheckBox", "REF:", QRect(4, 58, 50, 13),
+                                session_.Settings().percentilesAboutReference);
     RefCheckBox->setToolTip("CEP, 2DRMS and V95 about the visual window's reference point instead of the mean");
     CoverLabel = MakeLabel(this, "", QRect(4, 70, 100, LabelHeight), false);
     CoverLabel->setObjectName("CoverLabel");
     connect(RefCheckBox, &QCheckBox::toggled, this, [this](bool on) {
-        settings_.percentilesAboutReference = on;
+        session_.SetPercentilesAboutReference(on);
         CentreChanged();
     });
     HDOPEdit = MakeDopEdit(this, "HDOPEdit", QRect(324, 20, 28, 17));
@@ -128,14 +131,21 @@ TStatisticForm::TStatisticForm(AccuracyTracker &tracker, const GeodeticPoint &re
     _3DCheckBox = MakeCheckBox(this, "_3DCheckBox", "3D:", QRect(358, 44, 58, 13), false);
 
     // The filters are read when changed, not for every solution.
-    SolutionFilters &filters = tracker_.filters;
-    connect(HDOPEdit, &QLineEdit::textChanged, this, [this, &filters] { filters.maxHdop = ReadLimit(HDOPEdit); });
-    connect(VDOPEdit, &QLineEdit::textChanged, this, [this, &filters] { filters.maxVdop = ReadLimit(VDOPEdit); });
-    connect(DiffCheckBox, &QCheckBox::toggled, this, [&filters](bool on) { filters.differentialOnly = on; });
-    connect(ObsCheckBox, &QCheckBox::toggled, this, [&filters](bool on) { filters.measuredOnly = on; });
-    connect(_3DCheckBox, &QCheckBox::toggled, this, [&filters](bool on) { filters.threeDOnly = on; });
-    filters = {ReadLimit(HDOPEdit), ReadLimit(VDOPEdit), DiffCheckBox->isChecked(), ObsCheckBox->isChecked(),
-               _3DCheckBox->isChecked()};
+    auto change = [this](auto field, auto value) {
+        SolutionFilters filters = session_.Filters();
+        filters.*field = value;
+        session_.SetFilters(filters);
+    };
+    connect(HDOPEdit, &QLineEdit::textChanged, this,
+            [this, change] { change(&SolutionFilters::maxHdop, ReadLimit(HDOPEdit)); });
+    connect(VDOPEdit, &QLineEdit::textChanged, this,
+            [this, change] { change(&SolutionFilters::maxVdop, ReadLimit(VDOPEdit)); });
+    connect(DiffCheckBox, &QCheckBox::toggled, this,
+            [change](bool on) { change(&SolutionFilters::differentialOnly, on); });
+    connect(ObsCheckBox, &QCheckBox::toggled, this, [change](bool on) { change(&SolutionFilters::measuredOnly, on); });
+    connect(_3DCheckBox, &QCheckBox::toggled, this, [change](bool on) { change(&SolutionFilters::threeDOnly, on); });
+    session_.SetFilters({ReadLimit(HDOPEdit), ReadLimit(VDOPEdit), DiffCheckBox->isChecked(), ObsCheckBox->isChecked(),
+                         _3DCheckBox->isChecked()});
 }
 
 // "0.0" sets no limit. Another text that is not a whole number (blanks left
@@ -153,8 +163,7 @@ float TStatisticForm::ReadLimit(const MaskedEdit *edit)
 
 void TStatisticForm::ResetStatistics()
 {
-    tracker_.KeepPositions(settings_.maxPoints);
-    tracker_.Reset();
+    session_.ResetStatistics();
     percentiles_->Changed();
     LabelsChanged();
     RepaintIfPending();
@@ -162,7 +171,7 @@ void TStatisticForm::ResetStatistics()
 
 void TStatisticForm::ReferenceMoved()
 {
-    if (settings_.percentilesAboutReference)
+    if (session_.Settings().percentilesAboutReference)
         CentreChanged();
 }
 
@@ -183,8 +192,9 @@ void TStatisticForm::Compose()
     if (!labelsStale_)
         return;
     labelsStale_ = false;
-    const PositionFigures &figures = tracker_.Figures();
-    if (tracker_.Accepted() == 0) {
+    const AccuracyTracker &tracker = session_.Tracker();
+    const PositionFigures &figures = tracker.Figures();
+    if (tracker.Accepted() == 0) {
         LatLabel->setText(QString::fromLatin1(StartLatitude));
         LonLabel->setText(QString::fromLatin1(StartLongitude));
         AltLabel->setText(QString::fromLatin1(StartHeight));
@@ -193,11 +203,11 @@ void TStatisticForm::Compose()
         LonLabel->setText(QString::fromLatin1(LongitudeText(figures.meanLongitude).c_str()));
         AltLabel->setText(figures.heightCount != 0 ? HeightText(figures.meanHeight) : NoHeightText);
     }
-    rms2DLabel->setText(RmsFigureText(tracker_, &PositionFigures::rms2D));
-    rmsHLabel->setText(RmsHeightText(tracker_));
-    rmsVLabel->setText(RmsFigureText(tracker_, &PositionFigures::rmsV));
-    for (const auto &[label, count] : {std::pair{NLabel, tracker_.Accepted()}, std::pair{NallLabel, tracker_.All()},
-                                       std::pair{NanomLabel, tracker_.Anomalies()}})
+    rms2DLabel->setText(RmsFigureText(tracker, &PositionFigures::rms2D));
+    rmsHLabel->setText(RmsHeightText(tracker));
+    rmsVLabel->setText(RmsFigureText(tracker, &PositionFigures::rmsV));
+    for (const auto &[label, count] : {std::pair{NLabel, tracker.Accepted()}, std::pair{NallLabel, tracker.All()},
+                                       std::pair{NanomLabel, tracker.Anomalies()}})
         label->setText(CountText(count, label->fontMetrics(), label->width()));
 
     percentiles_->Update();
@@ -206,12 +216,12 @@ void TStatisticForm::Compose()
                                         std::pair{Drms2Label, percentiles.drms2}})
         label->setText(RmsText(figure));
     V95Label->setText(Vertical95Text(percentiles));
-    CoverLabel->setText(PercentileCoverText(tracker_, percentiles));
+    CoverLabel->setText(PercentileCoverText(tracker, percentiles));
 }
 
 void TStatisticForm::Take(const Solution &solution)
 {
-    if (tracker_.Take(solution)) {
+    if (session_.TakeSolution(solution)) {
         percentiles_->Changed();
         emit SolutionAccepted(solution);
     }

@@ -6,9 +6,8 @@
 
 #include "masked_edit.h"
 #include "tool_form.h"
-#include "accuracy_tracker.h"
+#include "accuracy_session.h"
 #include "percentile_cycle.h"
-#include "recorder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,9 +17,9 @@
 class TStatisticForm : public ToolForm {
     Q_OBJECT
 public:
-    // `reference` is the visual window's reference point; `settings` give
-    // the number of positions kept and hold the "REF" choice.
-    TStatisticForm(AccuracyTracker &tracker, const GeodeticPoint &reference, ViewSettings &settings);
+    // The session's settings give the number of positions kept and hold the
+    // "REF" choice; a move of its reference point is measured again.
+    explicit TStatisticForm(AccuracySession &session);
 
     // Counts and judges the newest solution.
     void Take(const Solution &solution);
@@ -56,9 +55,7 @@ private:
     // figures as soon as they are measured again.
     void CentreChanged();
 
-    AccuracyTracker &tracker_;
-    const GeodeticPoint &reference_;
-    ViewSettings &settings_;
+    AccuracySession &session_;
     TPercentileCycle *percentiles_;
     bool labelsStale_ = false;
 };

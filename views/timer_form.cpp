@@ -44,7 +44,7 @@ QString DateText(const QDateTime &t)
 }
 } // namespace
 
-TTimerForm::TTimerForm(Recorder &recorder) : ToolForm(QSize(196, 71)), recorder_(recorder)
+TTimerForm::TTimerForm() : ToolForm(QSize(196, 71))
 {
     MakeTitleStrip("TIMER", QRect(4, 2, 189, 17));
     MakeLabel(this, "Now:", QRect(4, 20, 28, 13));
@@ -142,10 +142,10 @@ void TTimerForm::TimerTimer()
     const QDateTime minute(reading_.date(), QTime(reading_.time().hour(), reading_.time().minute()));
     if (Matches(StartTimeEdit, StartDateEdit) && startTried_ != minute) {
         startTried_ = minute;
-        recorder_.TimerStartRecording();
+        emit StartRecordingDue();
     }
     if (Matches(StopTimeEdit, StopDateEdit)) {
-        recorder_.TimerStopRecording();
+        emit StopRecordingDue();
         TimerArmed = false;
         emit ArmedChanged(false);
     }

@@ -5,7 +5,6 @@
 
 #include "flat_speed_button.h"
 #include "tool_form.h"
-#include "recorder.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -17,7 +16,7 @@
 class TTimerForm : public ToolForm {
     Q_OBJECT
 public:
-    explicit TTimerForm(Recorder &recorder);
+    TTimerForm();
 
     // The local clock, read at each tick; tests set one of their own.
     void SetClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
@@ -36,6 +35,9 @@ public:
 signals:
     // The window closed, or the stop minute came: TimerArmed may have changed.
     void ArmedChanged(bool armed);
+    // The start minute came (once per minute), or the stop minute.
+    void StartRecordingDue();
+    void StopRecordingDue();
 
 public:
 
@@ -52,7 +54,6 @@ private:
     // Whether the minute in a time edit and the day in a date edit are the clock's.
     bool Matches(const QLineEdit *timeEdit, const QLineEdit *dateEdit) const;
 
-    Recorder &recorder_;
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
     QDateTime reading_; // the clock at the last tick
     QDateTime startTried_; // the start minute of the last try

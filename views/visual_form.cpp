@@ -61,9 +61,13 @@ void Colour(QWidget *widget, const QColor &background, const QColor &text)
 
 } // namespace
 
-TVisualForm::TVisualForm(Recorder &recorder, const ReceiverState &state, const AccuracyTracker &accuracy)
-    : ToolForm(QSize(415, 361)), recorder_(recorder), state_(state), accuracy_(accuracy)
+TVisualForm::TVisualForm(AccuracySession &session, const Recorder &recorder, const ReceiverState &state)
+    : ToolForm(QSize(415, 361)), session_(session), recorder_(recorder), state_(state)
 {
+    connect(&session_, &AccuracySession::ReferenceChanged, this, [this] {
+        if (!typing_)
+            ShowReference();
+    });
     MakeTitleStrip("VISUAL", QRect(4, 2, 407, 17));
     Image = new QLabel(this);
     Image->setGeometry(4, 24, 295, 295);
@@ -242,8 +246,8 @@ bool TVisualForm::eventFilter(QObject *watched, QEvent *event)
 void TVisualForm::FormShow()
 {
     RUpDown->SetMaximum(RadiusCount - 1);
-    RUpDown->SetPosition(recorder_.Settings().rUpDown);
-    recorder_.Settings().rUpDown = RUpDown->Position();
+    RUpDown->SetPosition(session_.Settings().rUpDown);
+    session_.SetRadiusStep(RUpDown->Position());
     TakeRadius();
     ShowReference();
     ResetPlot();
@@ -267,15 +271,15 @@ void TVisualForm::Compose()
         labelsStale_ = false;
         plotPicture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
         DrawRingLabels();
-        const PositionFigures &mean = accuracy_.Figures();
+        const PositionFigures &mean = session_.Tracker().Figures();
         const LocalOffset meanOffsets =
-            LocalOffsetFrom(Reference, {mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
+            LocalOffsetFrom(session_.Reference(), {mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
         dBLabel->SetText(OffsetText(offsets_.north));
         dMbLabel->SetText(OffsetText(meanOffsets.north));
         dLLabel->SetText(OffsetText(offsets_.east));
         dMlLabel->SetText(OffsetText(meanOffsets.east));
         // Solutions without a height (RMC alone) leave no height offset.
-        dHLabel->SetText(std::isnan(Current.height) ? NoHeightText : OffsetText(offsets_.up));
+        dHLabel->SetText(std::isnan(session_.Current().height) ? NoHeightText : OffsetText(offsets_.up));
         dMhLabel->SetText(mean.count != 0 && mean.heightCount == 0 ? NoHeightText : OffsetText(meanOffsets.up));
         dXLabel->SetText(OffsetText(std::sqrt(offsets_.east * offsets_.east + offsets_.north * offsets_.north)));
         dMxLabel->SetText(OffsetText(

@@ -2,13 +2,12 @@
 // The plot of accepted solutions around the reference point, with the sky
 // view of the satellites in view.
 
-#include "accuracy_tracker.h"
+#include "accuracy_session.h"
 #include "fitted_label.h"
 #include "flat_speed_button.h"
 #include "local_offset.h"
 #include "masked_edit.h"
 #include "offscreen_bitmap.h"
-#include "point_history.h"
 #include "receiver_state.h"
 #include "tool_form.h"
 #include "toolkit_font.h"
@@ -27,9 +26,6 @@ class Recorder;
 #include <optional>
 
 class TPointCycle;
-
-// The plot's reference point: radians and metres.
-using ReferencePoint = GeodeticPoint;
 
 // Where a position lies from the reference point: metres north and east,
 // and the pixel of the plot.
@@ -54,7 +50,7 @@ public:
     static constexpr int ReportWidth = 409;
     static constexpr int ReportHeight = 295;
 
-    TVisualForm(Recorder &recorder, const ReceiverState &state, const AccuracyTracker &accuracy);
+    TVisualForm(AccuracySession &session, const Recorder &recorder, const ReceiverState &state);
     ~TVisualForm() override;
 
     void FormShow();
@@ -69,14 +65,14 @@ public:
     // Draws the sky snapshot over the plot, on the sky picture.
     void DrawSky();
 
-    // An accepted solution becomes the current point, is stored in the
-    // history and plotted.
+    // An accepted solution becomes the session's current point, joins its
+    // history and is plotted.
     void Plot(const Solution &solution);
     // The current point in red, the previous one grey, the offset labels.
     void PlotCurrentPoint();
     // One stored point as a grey mark.
     void PlotHistoryPoint(double latitude, double longitude);
-    // Writes the reference point into the three edits, which take it up.
+    // Writes the session's reference point into the three edits.
     void ShowReference();
     // The reference height as the edit shows it, and whole beyond its range.
     QString ReferenceHeightText() const;
@@ -105,14 +101,11 @@ public:
     // line how many points went where, or why none did. False on failure.
     bool ExportTrack(const QString &path);
 
-    // Replot of the point history after a change of scale or reference:
-    // pauses playback while the history is drawn, resumes it after.
+    // Replot of the point history after a change of scale or reference;
+    // the session holds playback while the history is drawn.
     void StartReplot();
     // The end of a replot: current point, image, playback.
     void FinishReplot();
-    void ResumeAfterReplot();
-    // From a replot's start until its end.
-    bool Replotting() const { return replotting_; }
     // Ends a replot under way and drops the history's buffer: at exit.
     void ReleaseHistory();
 
@@ -137,21 +130,16 @@ public:
     QCheckBox *GPSCheckBox, *GLNCheckBox, *SBASCheckBox, *GLLCheckBox;
     QCheckBox *BDSCheckBox, *QZSSCheckBox, *NavICCheckBox;
     QMenu *ImagePopupMenu;
-    ReferencePoint Reference;
-    HistoryPoint Current; // the newest plotted solution
-    PointHistory History; // the plotted solutions; heights above the geoid, for "Export track..."
-    // What to do after a replot: 0 nothing, 1 play, 2 fast play.
-    int32_t ResumeMode = 0;
 
 signals:
     // A solution was plotted, this far below the reference point (metres).
     void PointPlotted(double belowReference);
     // The plot was cleared: the height profile starts afresh too.
     void PlotCleared();
-    // The reference point was set or typed.
-    void ReferenceChanged();
     // "Options..." was chosen: the options window goes there (screen pixels).
     void OptionsRequested(QPoint centre);
+    // A text for the status line: what an export or a save came to.
+    void StatusSaid(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -172,9 +160,12 @@ private:
     void DrawSatellite(const SatelliteEntry &satellite);
     void ColourSystemBoxes(bool bright);
     void ShowPicture(const OffscreenBitmap &picture);
-    Recorder &recorder_;
+    // A typed reference: the edits keep the text as typed.
+    void TypeReference(const ReferencePoint &point, bool redraw);
+
+    AccuracySession &session_;
+    const Recorder &recorder_; // the recording's name and the device, for the report and the track
     const ReceiverState &state_;
-    const AccuracyTracker &accuracy_;
     OffscreenBitmap plotPicture_;
     OffscreenBitmap skyPicture_;
     OffscreenBitmap overlayPicture_;
@@ -186,12 +177,11 @@ private:
     std::array<uint8_t, GridSize * GridSize> densityGrid_{};
     std::optional<QPoint> previousMark_;
     QPoint clickPoint_;
-    bool hasCurrent_ = false; // a solution has been plotted since start
     // Offsets of the current point, metres; those of the statistics mean
     // are worked out when the labels are written.
     LocalOffset offsets_;
     bool labelsStale_ = false;
     bool imageRequested_ = false;
     TPointCycle *pointCycle_ = nullptr;
-    bool replotting_ = false;
+    bool typing_ = false;
 };

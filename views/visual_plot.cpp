@@ -73,7 +73,7 @@ PlotPosition TVisualForm::PositionToPixel(double latitude, double longitude) con
     const int w = plotPicture_.Width();
     const int h = plotPicture_.Height();
     PlotPosition at;
-    const LocalOffset offset = LocalOffsetFrom(Reference, {latitude, longitude, 0});
+    const LocalOffset offset = LocalOffsetFrom(session_.Reference(), {latitude, longitude, 0});
     at.north = offset.north;
     at.east = offset.east;
     at.x = PixelOf(at.east * scale_ + w / 2);
@@ -105,18 +105,20 @@ void TVisualForm::PlotCurrentPoint()
 {
     if (previousMark_)
         DrawMark(previousMark_->x(), previousMark_->y(), false);
-    const PlotPosition at = PositionToPixel(Current.latitude, Current.longitude);
+    const HistoryPoint &current = session_.Current();
+    const double referenceHeight = session_.Reference().height;
+    const PlotPosition at = PositionToPixel(current.latitude, current.longitude);
     DrawMark(at.x, at.y, true);
     previousMark_ = QPoint(at.x, at.y);
-    offsets_ = {at.north, at.east, Current.height - Reference.height};
+    offsets_ = {at.north, at.east, current.height - referenceHeight};
     // The ring labels and the offset labels are written at the next repaint,
     // before the picture is shown, so that marks never cover the labels.
     labelsStale_ = true;
     MarkDirty();
 
     // The profile shows heights: a point without one takes no part in it.
-    if (!std::isnan(Current.height))
-        emit PointPlotted(Reference.height - Current.height);
+    if (!std::isnan(current.height))
+        emit PointPlotted(referenceHeight - current.height);
 }
 
 void TVisualForm::PlotHistoryPoint(double latitude, double longitude)
@@ -133,11 +135,6 @@ void TVisualForm::Plot(const Solution &solution)
     const bool binary = solution.source == SolutionSource::Binr || solution.source == SolutionSource::Binr2;
     if (SOGCheckBox->isChecked())
         speed_ = float(binary ? solution.speed : solution.speed * 3.6);
-    Current = {solution.latitude, solution.longitude, solution.HeightOrNone()};
-    hasCurrent_ = true;
-    // The history is plotted by position and exported as a track, whose
-    // heights lie above the geoid as in every export.
-    const double exported = solution.heightGiven ? solution.HeightAboveGeoid() : NoHeight;
-    History.Store(solution.latitude, solution.longitude, exported);
+    session_.AddPoint(solution);
     PlotCurrentPoint();
 }

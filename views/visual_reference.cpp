@@ -4,7 +4,6 @@
 #include "visual_form.h"
 #include "visual_palette.h"
 #include "nmea_fields.h"
-#include "recorder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -57,18 +56,18 @@ std::optional<double> ReadReferenceAngle(const QString &shown, int degreeDigits,
 void TVisualForm::ShowReference()
 {
     const QSignalBlocker lat(LatEdit), lon(LonEdit), alt(AltEdit);
-    LatEdit->setText(AngleText(Reference.latitude, 2, 'N', 'S'));
-    LonEdit->setText(AngleText(Reference.longitude, 3, 'E', 'W'));
+    const ReferencePoint &reference = session_.Reference();
+    LatEdit->setText(AngleText(reference.latitude, 2, 'N', 'S'));
+    LonEdit->setText(AngleText(reference.longitude, 3, 'E', 'W'));
     AltEdit->setText(ReferenceHeightText());
     for (MaskedEdit *edit : {LatEdit, LonEdit})
         edit->SetTextColour(Qt::black);
-    emit ReferenceChanged();
 }
 
 QString TVisualForm::ReferenceHeightText() const
 {
     char height[64];
-    std::snprintf(height, sizeof height, "%08.2lf", Reference.height);
+    std::snprintf(height, sizeof height, "%08.2lf", session_.Reference().height);
     return Latin1(height);
 }
 
@@ -80,9 +79,9 @@ void TVisualForm::LatEditChange(QObject *)
         LatEdit->SetTextColour(Red);
         return;
     }
-    Reference.latitude = *b;
-    emit ReferenceChanged();
-    Redraw();
+    ReferencePoint reference = session_.Reference();
+    reference.latitude = *b;
+    TypeReference(reference, true);
 }
 
 void TVisualForm::LonEditChange(QObject *)
@@ -93,16 +92,26 @@ void TVisualForm::LonEditChange(QObject *)
         LonEdit->SetTextColour(Red);
         return;
     }
-    Reference.longitude = *l;
-    emit ReferenceChanged();
-    Redraw();
+    ReferencePoint reference = session_.Reference();
+    reference.longitude = *l;
+    TypeReference(reference, true);
 }
 
 void TVisualForm::AltEditChange(QObject *)
 {
     const QByteArray text = AltEdit->Text().trimmed().toLatin1();
-    Reference.height = LeadingDecimal(std::string_view(text.constData(), size_t(text.size())));
-    emit ReferenceChanged();
+    ReferencePoint reference = session_.Reference();
+    reference.height = LeadingDecimal(std::string_view(text.constData(), size_t(text.size())));
+    TypeReference(reference, false);
+}
+
+void TVisualForm::TypeReference(const ReferencePoint &point, bool redraw)
+{
+    typing_ = true;
+    session_.SetReference(point);
+    typing_ = false;
+    if (redraw)
+        Redraw();
 }
 
 void TVisualForm::Redraw()
@@ -114,7 +123,7 @@ void TVisualForm::Redraw()
 void TVisualForm::RUpDownClick(QObject *, UpDownButton button)
 {
     RUpDown->SetPosition(RUpDown->Position() + (button == UpDownButton::Up ? 1 : -1));
-    recorder_.Settings().rUpDown = RUpDown->Position();
+    session_.SetRadiusStep(RUpDown->Position());
     TakeRadius();
     Redraw();
 }
@@ -122,16 +131,17 @@ void TVisualForm::RUpDownClick(QObject *, UpDownButton button)
 void TVisualForm::SetCurrentButtonClick(QObject *)
 {
     // A point without a height keeps the reference's.
-    Reference = {Current.latitude, Current.longitude, std::isnan(Current.height) ? Reference.height : Current.height};
-    ShowReference();
+    const HistoryPoint &current = session_.Current();
+    session_.SetReference({current.latitude, current.longitude,
+                           std::isnan(current.height) ? session_.Reference().height : current.height});
     Redraw();
 }
 
 void TVisualForm::SetStatisticButtonClick(QObject *)
 {
-    const PositionFigures &mean = accuracy_.Figures();
-    Reference = {mean.meanLatitude, mean.meanLongitude, mean.heightCount != 0 ? mean.meanHeight : Reference.height};
-    ShowReference();
+    const PositionFigures &mean = session_.Tracker().Figures();
+    session_.SetReference({mean.meanLatitude, mean.meanLongitude,
+                           mean.heightCount != 0 ? mean.meanHeight : session_.Reference().height});
     Redraw();
 }
 
@@ -142,16 +152,17 @@ void TVisualForm::ImageDblClick(QObject *)
     const int w = Image->width();
     const int h = Image->height();
     const float metresPerPixel = float(radius_ / (w * (1.0f / 6)));
-    const GeodeticPoint centre = PointAtOffset(Reference, metresPerPixel * double(h / 2 - clickPoint_.y()),
+    ReferencePoint reference = session_.Reference();
+    const GeodeticPoint centre = PointAtOffset(reference, metresPerPixel * double(h / 2 - clickPoint_.y()),
                                                metresPerPixel * double(clickPoint_.x() - w / 2));
-    Reference.latitude = centre.latitude;
-    Reference.longitude = centre.longitude;
-    ShowReference();
+    reference.latitude = centre.latitude;
+    reference.longitude = centre.longitude;
+    session_.SetReference(reference);
     Redraw();
 }
 
 void TVisualForm::ClearButtonClick(QObject *)
 {
     ResetPlot();
-    History.Reset(recorder_.Settings().maxPoints);
+    session_.ClearHistory();
 }

@@ -53,21 +53,22 @@ QImage TVisualForm::ReportPicture()
     const QString date = newest.source == SolutionSource::None ? "00.00.00" : newest.time.dateText.c_str();
     const int column = ReportWidth - 110;
     report.TextOut(ReportWidth - 136, 0, "File:  " + recorder_.FileName());
-    const bool aboutReference = recorder_.Settings().percentilesAboutReference;
-    const PercentileFigures percentiles =
-        accuracy_.MeasurePercentiles(*std::make_unique<PercentileMeasurement>(), aboutReference ? &Reference : nullptr);
-    const QString cover = PercentileCoverText(accuracy_, percentiles);
+    const AccuracyTracker &tracker = session_.Tracker();
+    const bool aboutReference = session_.Settings().percentilesAboutReference;
+    const PercentileFigures percentiles = tracker.MeasurePercentiles(*std::make_unique<PercentileMeasurement>(),
+                                                                     aboutReference ? &session_.Reference() : nullptr);
+    const QString cover = PercentileCoverText(tracker, percentiles);
     const QString lines[] = {
         "Dev:  " + recorder_.DeviceText(),
         "Date: " + date,
         "B: " + LatEdit->Text(),
         "L: " + LonEdit->Text(),
         "H: " + ReferenceHeightText() + " m",
-        "N: " + QString::number(accuracy_.Accepted()),
-        "Nanom: " + QString::number(accuracy_.Anomalies()),
-        "rms2D: " + RmsFigureText(accuracy_, &PositionFigures::rms2D) + " m",
-        "rmsH: " + Metres(RmsHeightText(accuracy_)),
-        "rmsV: " + RmsFigureText(accuracy_, &PositionFigures::rmsV) + " m/s",
+        "N: " + QString::number(tracker.Accepted()),
+        "Nanom: " + QString::number(tracker.Anomalies()),
+        "rms2D: " + RmsFigureText(tracker, &PositionFigures::rms2D) + " m",
+        "rmsH: " + Metres(RmsHeightText(tracker)),
+        "rmsV: " + RmsFigureText(tracker, &PositionFigures::rmsV) + " m/s",
         "deltaMb: " + dMbLabel->text(),
         "deltaMl: " + dMlLabel->text(),
         "deltaMh: " + dMhLabel->text(),
@@ -96,7 +97,7 @@ void TVisualForm::SaveReportItemClick(QObject *)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (!SaveReport(path))
-            recorder_.ShowStatus("Report save error");
+            emit StatusSaid("Report save error");
     });
     dialog->open();
 }

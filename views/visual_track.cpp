@@ -16,7 +16,7 @@ bool TVisualForm::ExportTrack(const QString &path)
     const QString shown = QFileInfo(path).fileName();
     const QString recording = QFileInfo(recorder_.FileName()).canonicalFilePath();
     if (!recording.isEmpty() && QFileInfo(path).canonicalFilePath() == recording) {
-        recorder_.ShowStatus("Track export error: " + shown + " is the recording");
+        emit StatusSaid("Track export error: " + shown + " is the recording");
         return false;
     }
     const QByteArray file = QFile::encodeName(path);
@@ -25,9 +25,9 @@ bool TVisualForm::ExportTrack(const QString &path)
     bool written = track.Open(file.constData(), TrackFormat::Gpx, std::string_view(name.constData(), size_t(name.size())));
     if (written) {
         ReplotCursor cursor;
-        cursor.Restart(History);
+        cursor.Restart(session_.History());
         HistoryPoint p;
-        while (cursor.Next(History, p)) {
+        while (cursor.Next(session_.History(), p)) {
             TrackPoint point;
             point.latitude = p.latitude;
             point.longitude = p.longitude;
@@ -39,11 +39,11 @@ bool TVisualForm::ExportTrack(const QString &path)
     }
     if (!written) {
         const int error = track.Error();
-        recorder_.ShowStatus("Track export error: " + shown +
+        emit StatusSaid("Track export error: " + shown +
                              (error != 0 ? ": " + QString::fromLocal8Bit(std::strerror(error)) : QString()));
         return false;
     }
-    recorder_.ShowStatus(QString("Track of %1 points: %2").arg(track.Count()).arg(shown));
+    emit StatusSaid(QString("Track of %1 points: %2").arg(track.Count()).arg(shown));
     return true;
 }
 

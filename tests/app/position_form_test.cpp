@@ -5,6 +5,7 @@
 #include "scratch_decoders.h"
 #include "frame_encoders.h"
 #include "position_form.h"
+#include "tone_output.h"
 #include "program_fixture.h"
 #include "receiver_state.h"
 #include "recorder.h"
@@ -47,7 +48,8 @@ protected:
     std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>();
     ReceiverState state; // collects the used satellites of GSA sentences
     SolutionFilters filters{.measuredOnly = true};
-    std::unique_ptr<TPositionForm> position = std::make_unique<TPositionForm>(*recorder, filters);
+    ToneOutput tone; // never opened: silent
+    std::unique_ptr<TPositionForm> position = std::make_unique<TPositionForm>(*recorder, filters, tone);
 
     // A solution as the next frame shows it.
     void Show(const Solution &solution)

@@ -23,7 +23,7 @@ protected:
     // The up-down control's position, as the settings file would give it.
     void ShowAt(int stored)
     {
-        Rec().Settings().maxAltUpDown = stored;
+        Session().SetHeightScaleStep(stored);
         Main().ProfileCheckBox->click();
         ASSERT_TRUE(profile->isVisible());
     }
@@ -114,14 +114,14 @@ TEST_F(Profile, UpAndDownStepThroughTheThirtySixScales)
         EXPECT_EQ(profile->Scale(), float(steps[i]));
         EXPECT_EQ(profile->PlusLabel->text(), QString("+%1 m").arg(steps[i]));
         EXPECT_EQ(profile->MinusLabel->text(), QString("-%1 m").arg(steps[i]));
-        EXPECT_EQ(Rec().Settings().maxAltUpDown, i);
+        EXPECT_EQ(Session().Settings().maxAltUpDown, i);
     }
     profile->maxAltUpDown->UpButton->click();
     EXPECT_EQ(profile->PlusLabel->text(), "+9000 m");
-    EXPECT_EQ(Rec().Settings().maxAltUpDown, 35);
+    EXPECT_EQ(Session().Settings().maxAltUpDown, 35);
     profile->maxAltUpDown->DownButton->click();
     EXPECT_EQ(profile->PlusLabel->text(), "+8000 m");
-    EXPECT_EQ(Rec().Settings().maxAltUpDown, 34);
+    EXPECT_EQ(Session().Settings().maxAltUpDown, 34);
 }
 
 TEST_F(Profile, StartCaptionsHaveABlankAfterTheSign)
@@ -138,7 +138,7 @@ TEST_F(Profile, StoredPositionOutsideTheRangeIsHeldAtItsEnds)
     ShowAt(-3);
     EXPECT_EQ(profile->PlusLabel->text(), "+1 m");
     profile->maxAltUpDown->DownButton->click();
-    EXPECT_EQ(Rec().Settings().maxAltUpDown, 0);
+    EXPECT_EQ(Session().Settings().maxAltUpDown, 0);
 }
 
 TEST_F(Profile, PositionReachesTheSettingsFile)

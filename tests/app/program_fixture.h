@@ -76,6 +76,7 @@ protected:
 
     TMainForm &Main() { return *program->windows.MainForm; }
     Recorder &Rec() { return program->recorder(); }
+    AccuracySession &Session() { return program->session(); }
 
     void WriteFile(const std::string &name, const std::vector<uint8_t> &bytes)
     {

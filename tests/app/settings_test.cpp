@@ -34,12 +34,12 @@ TEST_F(SettingsTest, WindowsFileLoadsWithItsCorrections)
     EXPECT_EQ(main.FileLabel->text(), "rgfile.b2");
     EXPECT_TRUE(main.RawDataCheckBox->isChecked());
     EXPECT_TRUE(main.RawDataCheckBox->isEnabled());
-    EXPECT_EQ(Rec().Settings().maxAltUpDown, 7);
-    EXPECT_EQ(Rec().Settings().rUpDown, 12);
-    EXPECT_DOUBLE_EQ(w.VisualForm->Reference.latitude, 0.973);
-    EXPECT_DOUBLE_EQ(w.VisualForm->Reference.height, 150.5);
+    EXPECT_EQ(Session().Settings().maxAltUpDown, 7);
+    EXPECT_EQ(Session().Settings().rUpDown, 12);
+    EXPECT_DOUBLE_EQ(Session().Reference().latitude, 0.973);
+    EXPECT_DOUBLE_EQ(Session().Reference().height, 150.5);
     EXPECT_EQ(main.SoundLabel->text(), "sound on");
-    EXPECT_EQ(Rec().Settings().maxPoints, 500);
+    EXPECT_EQ(Session().Settings().maxPoints, 500);
 
     // The six windows tiled round the main window at its stored place; the
     // profile and the bars under the taller of the two columns.
@@ -79,13 +79,13 @@ TEST_F(SettingsTest, ClassicFileInTheFolderWins)
     std::ofstream(DesktopSettings(), std::ios::binary) << "[Misc]\r\nmax_points=111\r\n";
     std::ofstream(dir / "talvenor.ini", std::ios::binary) << "[Misc]\r\nmax_points=222\r\n";
     Start();
-    EXPECT_EQ(Rec().Settings().maxPoints, 222);
+    EXPECT_EQ(Session().Settings().maxPoints, 222);
     program.reset();
     EXPECT_EQ(ReadFile(DesktopSettings()), "[Misc]\r\nmax_points=111\r\n") << "left alone";
 
     fs::remove(dir / "talvenor.ini");
     Start();
-    EXPECT_EQ(Rec().Settings().maxPoints, 111);
+    EXPECT_EQ(Session().Settings().maxPoints, 111);
     program.reset();
 }
 
@@ -94,7 +94,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
     TMainForm &main = Start();
     EXPECT_EQ(main.pos(), QPoint(800 - main.frameGeometry().width(), 312)) << "the designed place, on the screen";
     EXPECT_EQ(main.SoundLabel->text(), "sound off");
-    EXPECT_EQ(Rec().Settings().maxPoints, 10000);
+    EXPECT_EQ(Session().Settings().maxPoints, 10000);
 
     main.SoundButtonClick(main.SoundButton);
     main.BaudComboBox->setCurrentIndex(5);
@@ -236,7 +236,7 @@ TEST_F(SettingsTest, DraggingTheTitleMovesTheGroupEvenHiddenWindows)
     const QPoint start = main.pos();
     const QPoint control = program->windows.ControlForm->pos();
     const QPoint about = program->windows.AboutForm->pos();
-    main.MoveGroup(15, -5);
+    main.Group().Move(15, -5);
     EXPECT_EQ(main.pos(), start + QPoint(15, -5));
     EXPECT_EQ(program->windows.ControlForm->pos(), control + QPoint(15, -5));
     EXPECT_EQ(program->windows.AboutForm->pos(), about) << "the about window stays";

@@ -312,7 +312,7 @@ TEST_F(StatisticForm, ShowsRunningMeanAndRms)
     char height[32];
     std::snprintf(height, sizeof height, "%+08.2f", expected.h);
     EXPECT_EQ(Text(statistic->AltLabel), height);
-    EXPECT_NEAR(program->accuracy().Figures().meanHeight, expected.h, 1e-9);
+    EXPECT_NEAR(Session().Tracker().Figures().meanHeight, expected.h, 1e-9);
 }
 
 // The percentile figures of the kept positions: about the reference point
@@ -321,10 +321,9 @@ TEST_F(StatisticForm, ShowsRunningMeanAndRms)
 // texts after a reset.
 TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
 {
-    TVisualForm *visual = program->windows.VisualForm;
     const GeodeticPoint reference{0.9734, 0.6551, 150};
-    visual->Reference = reference;
-    Rec().Settings().maxPoints = 3;
+    Session().SetReference(reference);
+    Session().SetMaxPoints(3);
     statistic->ResetStatistics();
 
     // North 1, east 2, south 2, west 4 m of the reference; heights 0.5, -3, 1, -1 m off.
@@ -349,12 +348,12 @@ TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
     };
 
     statistic->RefCheckBox->click();
-    EXPECT_TRUE(Rec().Settings().percentilesAboutReference);
+    EXPECT_TRUE(Session().Settings().percentilesAboutReference);
     EXPECT_EQ(shown(), (std::vector<std::string>{"2.000", "4.000", Fixed3(2 * std::sqrt(24 / 3.0)), "3.000",
                                                  "last 3"}));
 
     statistic->RefCheckBox->click();
-    const PositionFigures &mean = program->accuracy().Figures();
+    const PositionFigures &mean = Session().Tracker().Figures();
     AccuracyPercentiles percentiles;
     PercentileFigures f;
     ASSERT_TRUE(percentiles.Measure(kept.data(), 3, {mean.meanLatitude, mean.meanLongitude, mean.meanHeight}, f));
@@ -363,9 +362,9 @@ TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
 
     // The reference moves 10 m north while REF is on.
     statistic->RefCheckBox->click();
-    visual->Reference = PointAtOffset(reference, 10, 0);
-    visual->Reference.height = reference.height;
-    visual->ShowReference();
+    GeodeticPoint moved = PointAtOffset(reference, 10, 0);
+    moved.height = reference.height;
+    Session().SetReference(moved);
     EXPECT_EQ(shown()[0], Fixed3(std::hypot(10, 4))) << "the middle of hypot(10, 2), hypot(10, 4) and 12";
 
     statistic->ResetStatistics();
@@ -379,7 +378,7 @@ TEST_F(StatisticForm, PercentilesAboutMeanOrReferenceOverTheKeptPositions)
 TEST_F(StatisticForm, ManyKeptPositionsAreMeasuredBetweenTurnsOfTheEventLoop)
 {
     constexpr int atOnce = TPercentileCycle::AtOnceLimit;
-    Rec().Settings().maxPoints = 2 * atOnce;
+    Session().SetMaxPoints(2 * atOnce);
     statistic->ResetStatistics();
     std::vector<GeodeticPoint> kept;
     auto take = [&](int n) {
@@ -400,7 +399,7 @@ TEST_F(StatisticForm, ManyKeptPositionsAreMeasuredBetweenTurnsOfTheEventLoop)
                                         Text(statistic->CoverLabel)};
     };
     auto expected = [&] {
-        const PositionFigures &mean = program->accuracy().Figures();
+        const PositionFigures &mean = Session().Tracker().Figures();
         AccuracyPercentiles percentiles;
         PercentileFigures f;
         EXPECT_TRUE(percentiles.Measure(kept.data(), int32_t(kept.size()),
@@ -467,7 +466,7 @@ TEST_F(StatisticForm, ResetShowsStartTextsAndKeepsTheMean)
         EXPECT_EQ(Text(rms), "0.000");
     for (const QLabel *counter : {statistic->NLabel, statistic->NallLabel, statistic->NanomLabel})
         EXPECT_EQ(Text(counter), "0");
-    EXPECT_DOUBLE_EQ(program->accuracy().Figures().meanLatitude, 0.9734);
+    EXPECT_DOUBLE_EQ(Session().Tracker().Figures().meanLatitude, 0.9734);
 }
 
 // Each counter's room runs from its caption to the filters: N shows a
@@ -516,7 +515,7 @@ TEST_F(StatisticForm, SolutionsWithoutAHeightAreLeftOutOfTheHeightFigures)
         heights.Add(0, 0, i % 2 ? 42.1 : 41.9, 0);
     }
     EXPECT_EQ(shown(), (std::vector<std::string>{"40", "+0042.00", Fixed3(std::sqrt(heights.up)), "0.100"}));
-    EXPECT_EQ(program->accuracy().Figures().heightCount, 36);
+    EXPECT_EQ(Session().Tracker().Figures().heightCount, 36);
 }
 
 // The profile draws only solutions with a height: one without scrolls
@@ -536,30 +535,29 @@ TEST_F(StatisticForm, ProfileAndPlotTakeNoHeightFromRmcAlone)
     decoders->nmea.Reset(); // RMC alone from here on
     Nmea({Rmc});
     Nmea({Rmc});
-    EXPECT_EQ(program->accuracy().Accepted(), 3);
+    EXPECT_EQ(Session().Tracker().Accepted(), 3);
     EXPECT_TRUE(chart() == before) << "the chart scrolled";
 
     TVisualForm *visual = program->windows.VisualForm;
-    visual->Reference.height = 150;
+    Session().SetReference({Session().Reference().latitude, Session().Reference().longitude, 150});
     visual->SetCurrentButtonClick(nullptr);
     visual->RepaintIfPending();
-    EXPECT_EQ(visual->Reference.height, 150);
+    EXPECT_EQ(Session().Reference().height, 150);
     EXPECT_EQ(Text(visual->dHLabel), "-");
     EXPECT_EQ(Text(visual->dMhLabel), "2.37 m") << "the mean has the GGA's height, 152.37 m";
 }
 
 TEST_F(StatisticForm, AcceptedSolutionsReachThePlotOnlyWhileVisualIsOn)
 {
-    TVisualForm *visual = program->windows.VisualForm;
     Binr(BinrSolution(0x01), Dops(1, 1));
-    EXPECT_EQ(visual->Current.latitude, 0);
+    EXPECT_EQ(Session().Current().latitude, 0);
 
     Main().VisualCheckBox->click();
     Binr(BinrSolution(0x00), Dops(1, 1)); // rejected: no solution
-    EXPECT_EQ(visual->Current.latitude, 0);
+    EXPECT_EQ(Session().Current().latitude, 0);
     Binr(BinrSolution(0x01), Dops(1, 1));
-    EXPECT_DOUBLE_EQ(visual->Current.latitude, 0.9734);
-    EXPECT_DOUBLE_EQ(visual->Current.height, 152.37);
+    EXPECT_DOUBLE_EQ(Session().Current().latitude, 0.9734);
+    EXPECT_DOUBLE_EQ(Session().Current().height, 152.37);
 }
 
 } // namespace

@@ -49,11 +49,10 @@ protected:
         Start();
         visual = program->windows.VisualForm;
         statistic = program->windows.StatisticForm;
-        Rec().Settings().rUpDown = radiusOneMetre;
+        Session().SetRadiusStep(radiusOneMetre);
         Main().StatisticCheckBox->click();
         Main().VisualCheckBox->click();
-        visual->Reference = {b0, l0, h0};
-        visual->ShowReference();
+        Session().SetReference({b0, l0, h0});
         visual->ResetPlot();
     }
 
@@ -95,6 +94,17 @@ protected:
         statistic->Take(SolutionFromBinr(decoders->binr));
     }
 
+    // A point straight into the session's history, not plotted.
+    void StorePoint(double latitude, double longitude, double height)
+    {
+        ::Solution s;
+        s.latitude = latitude;
+        s.longitude = longitude;
+        s.height = height;
+        s.heightGiven = true;
+        Session().AddPoint(s);
+    }
+
     QColor Plot(int x, int y) const { return visual->PlotPicture().Pixel(x, y); }
 
     QImage Shown() const
@@ -108,7 +118,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (visual->Replotting()) {
+        while (Session().Replotting()) {
             if (timer.elapsed() > 60000)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -196,7 +206,7 @@ TEST_F(VisualForm, PositionToPixel)
         EXPECT_NEAR(at.east, c.east, 1e-9) << c.name;
     }
     // Across the date line the offset stays small.
-    visual->Reference = {0, pi - 1e-7, 0};
+    Session().SetReference({0, pi - 1e-7, 0});
     const PlotPosition across = visual->PositionToPixel(0, -pi + 1e-7);
     EXPECT_NEAR(across.east, 2e-7 * equatorRadius, 1e-6);
 }
@@ -254,7 +264,7 @@ TEST_F(VisualForm, SolutionOffThePictureOnlyChangesTheLabels)
     EXPECT_EQ(Text(visual->dLLabel), "-1200.00 m");
     EXPECT_EQ(Text(visual->dHLabel), "-10.00 m");
     EXPECT_EQ(Text(visual->dXLabel), "1300.00 m");
-    EXPECT_EQ(visual->History.NextIndex(), 1);
+    EXPECT_EQ(Session().History().NextIndex(), 1);
 }
 
 // Before a reference is set it lies at 0 N 0 E: thousands of kilometres
@@ -262,7 +272,7 @@ TEST_F(VisualForm, SolutionOffThePictureOnlyChangesTheLabels)
 // the captions on their left.
 TEST_F(VisualForm, FarOffsetsKeepClearOfTheirCaptions)
 {
-    visual->Reference = {0, 0, 0};
+    Session().SetReference({0, 0, 0});
     Solution(0, 0, 100);
     Shown();
     EXPECT_TRUE(QRegularExpression("^6 6[0-9]{2} km$").match(visual->dBLabel->text()).hasMatch())
@@ -280,7 +290,7 @@ TEST_F(VisualForm, MeanOffsetsUseTheRadiiAtTheReference)
 {
     Solution(3, 4, 112);
     Shown();
-    const PositionFigures &mean = program->accuracy().Figures();
+    const PositionFigures &mean = Session().Tracker().Figures();
     const double north = (mean.meanLatitude - b0) * MetresNorth();
     const double east = (mean.meanLongitude - l0) * MetresEast();
     auto text = [](double metres) {
@@ -309,43 +319,41 @@ TEST_F(VisualForm, ReferenceEditsAcceptOnlyWholeValidAngles)
         {"45\xB0" "59.99999S", true},  {"45\xB0" "3 .12345N", false}, {"91\xB0" "00.00000N", false},
     };
     for (const EditCase &c : latitudes) {
-        visual->Reference.latitude = 1;
+        Session().SetReference({1, Session().Reference().longitude, Session().Reference().height});
         visual->LatEdit->setText(QString::fromLatin1(c.text));
         EXPECT_EQ(visual->LatEdit->palette().color(QPalette::Text), c.valid ? black : red) << c.text;
-        EXPECT_EQ(visual->Reference.latitude != 1, c.valid) << c.text;
+        EXPECT_EQ(Session().Reference().latitude != 1, c.valid) << c.text;
     }
     visual->LatEdit->setText(QString::fromLatin1("45\xB0" "30.00000S"));
-    EXPECT_DOUBLE_EQ(visual->Reference.latitude, -45.5 * pi / 180);
+    EXPECT_DOUBLE_EQ(Session().Reference().latitude, -45.5 * pi / 180);
 
     const EditCase longitudes[] = {
         {"180\xB0" "00.00000W", true}, {"180\xB0" "00.00001E", false}, {"179\xB0" "59.99999E", true},
         {"010\xB0" "00.00000N", false},
     };
     for (const EditCase &c : longitudes) {
-        visual->Reference.longitude = 1;
+        Session().SetReference({Session().Reference().latitude, 1, Session().Reference().height});
         visual->LonEdit->setText(QString::fromLatin1(c.text));
         EXPECT_EQ(visual->LonEdit->palette().color(QPalette::Text), c.valid ? black : red) << c.text;
-        EXPECT_EQ(visual->Reference.longitude != 1, c.valid) << c.text;
+        EXPECT_EQ(Session().Reference().longitude != 1, c.valid) << c.text;
     }
 
     visual->AltEdit->setText("-0003.50");
-    EXPECT_DOUBLE_EQ(visual->Reference.height, -3.5);
+    EXPECT_DOUBLE_EQ(Session().Reference().height, -3.5);
     visual->AltEdit->setText("12345.67");
-    EXPECT_DOUBLE_EQ(visual->Reference.height, 12345.67);
+    EXPECT_DOUBLE_EQ(Session().Reference().height, 12345.67);
 }
 
 TEST_F(VisualForm, ShowReferenceWritesTheEdits)
 {
-    visual->Reference = {-(55 + 45.12345 / 60) * pi / 180, (37 + 32.5 / 60) * pi / 180, -3.5};
-    visual->ShowReference();
+    Session().SetReference({-(55 + 45.12345 / 60) * pi / 180, (37 + 32.5 / 60) * pi / 180, -3.5});
     EXPECT_EQ(visual->LatEdit->Text().toLatin1().toStdString(), "55\xB0" "45.12345S");
     EXPECT_EQ(visual->LonEdit->Text().toLatin1().toStdString(), "037\xB0" "32.50000E");
     EXPECT_EQ(visual->AltEdit->Text().toStdString(), "-0003.50");
     // Heights of aircraft and below the ellipsoid are shown whole, and so
     // they go into the report.
     for (const auto &[height, text] : {std::pair{12345.678, "12345.68"}, std::pair{-1234.5, "-1234.50"}}) {
-        visual->Reference.height = height;
-        visual->ShowReference();
+        Session().SetReference({Session().Reference().latitude, Session().Reference().longitude, height});
         EXPECT_EQ(visual->AltEdit->Text().toStdString(), text);
         EXPECT_EQ(visual->ReferenceHeightText().toStdString(), text);
     }
@@ -356,9 +364,9 @@ TEST_F(VisualForm, DoubleClickRecentres)
     visual->ImageMouseDown(QPoint(147 + 49, 147 - 49));
     visual->ImageDblClick(visual->Image);
     const float metresPerPixel = float(1 / (295 * (1.0f / 6)));
-    EXPECT_NEAR(visual->Reference.longitude - l0, double(metresPerPixel) * 49 / MetresEast(), 1e-15);
-    EXPECT_NEAR(visual->Reference.longitude - l0, 3.1e-7, 1e-8);
-    EXPECT_NEAR(visual->Reference.latitude - b0, double(metresPerPixel) * 49 / MetresNorth(), 1e-15);
+    EXPECT_NEAR(Session().Reference().longitude - l0, double(metresPerPixel) * 49 / MetresEast(), 1e-15);
+    EXPECT_NEAR(Session().Reference().longitude - l0, 3.1e-7, 1e-8);
+    EXPECT_NEAR(Session().Reference().latitude - b0, double(metresPerPixel) * 49 / MetresNorth(), 1e-15);
 }
 
 TEST_F(VisualForm, SetCurrentAndSetStatisticMoveTheReference)
@@ -367,13 +375,13 @@ TEST_F(VisualForm, SetCurrentAndSetStatisticMoveTheReference)
     Solution(4, 4, 108);
     visual->SetCurrentButtonClick(visual->SetCurrentButton);
     const auto [b, l] = Offset(4, 4);
-    EXPECT_DOUBLE_EQ(visual->Reference.latitude, b);
-    EXPECT_DOUBLE_EQ(visual->Reference.longitude, l);
-    EXPECT_DOUBLE_EQ(visual->Reference.height, 108);
+    EXPECT_DOUBLE_EQ(Session().Reference().latitude, b);
+    EXPECT_DOUBLE_EQ(Session().Reference().longitude, l);
+    EXPECT_DOUBLE_EQ(Session().Reference().height, 108);
 
     visual->SetStatisticButtonClick(visual->SetStatisticButton);
-    EXPECT_DOUBLE_EQ(visual->Reference.latitude, program->accuracy().Figures().meanLatitude);
-    EXPECT_DOUBLE_EQ(visual->Reference.height, 106);
+    EXPECT_DOUBLE_EQ(Session().Reference().latitude, Session().Tracker().Figures().meanLatitude);
+    EXPECT_DOUBLE_EQ(Session().Reference().height, 106);
     Solution(4, 4, 108); // now 1 m north and east of the mean reference, roughly
     EXPECT_EQ(Plot(147 + 49, 147 - 49), red);
 }
@@ -383,21 +391,21 @@ TEST_F(VisualForm, SetCurrentAndSetStatisticMoveTheReference)
 TEST_F(VisualForm, RadiusStepsWithinTheTableAndIsStored)
 {
     for (const auto &[stored, shown] : {std::pair{-5, 0}, std::pair{70, 62}, std::pair{30, 30}}) {
-        Rec().Settings().rUpDown = stored;
+        Session().SetRadiusStep(stored);
         visual->FormShow();
         EXPECT_EQ(visual->RUpDown->Position(), shown);
-        EXPECT_EQ(Rec().Settings().rUpDown, shown);
+        EXPECT_EQ(Session().Settings().rUpDown, shown);
     }
     visual->RUpDown->UpButton->click();
-    EXPECT_EQ(Rec().Settings().rUpDown, 31);
+    EXPECT_EQ(Session().Settings().rUpDown, 31);
     EXPECT_FLOAT_EQ(visual->Radius(), 50);
     visual->RUpDown->DownButton->click();
     visual->RUpDown->DownButton->click();
-    EXPECT_EQ(Rec().Settings().rUpDown, 29);
-    Rec().Settings().rUpDown = 62;
+    EXPECT_EQ(Session().Settings().rUpDown, 29);
+    Session().SetRadiusStep(62);
     visual->FormShow();
     visual->RUpDown->UpButton->click();
-    EXPECT_EQ(Rec().Settings().rUpDown, 62);
+    EXPECT_EQ(Session().Settings().rUpDown, 62);
 }
 
 // --- Needles ------------------------------------------------------------------------
@@ -425,9 +433,9 @@ TEST_F(VisualForm, CourseAndSpeedNeedles)
 
 TEST_F(VisualForm, ReplotDrawsTheLastCapacityPoints)
 {
-    Rec().Settings().maxPoints = 3;
+    Session().SetMaxPoints(3);
     visual->ClearButtonClick(visual->ClearButton);
-    ASSERT_EQ(visual->History.Capacity(), 3);
+    ASSERT_EQ(Session().History().Capacity(), 3);
     const QPoint spots[] = {{147, 97}, {196, 147}, {147, 196}, {97, 147}, {196, 97}};
     const double at[][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}};
     for (const auto &p : at)
@@ -451,24 +459,24 @@ TEST_F(VisualForm, OptionsSetTheCapacityOfTheNextReset)
     EXPECT_EQ(options->PointsEdit->Text().toStdString(), "010000");
     options->PointsEdit->setText("000000");
     options->offButtonClick(options->offButton);
-    EXPECT_EQ(Rec().Settings().maxPoints, 10000);
+    EXPECT_EQ(Session().Settings().maxPoints, 10000);
     // A digit taken out of the middle leaves a blank: the digits left count.
     options->PointsEdit->setText("010000");
     options->PointsEdit->setCursorPosition(2);
     options->PointsEdit->del();
     ASSERT_EQ(options->PointsEdit->Text().toStdString(), "01 000");
     options->onButtonClick(options->onButton);
-    EXPECT_EQ(Rec().Settings().maxPoints, 1000);
+    EXPECT_EQ(Session().Settings().maxPoints, 1000);
     options->PointsEdit->setText("000000");
     options->onButtonClick(options->onButton);
-    EXPECT_EQ(Rec().Settings().maxPoints, 0);
+    EXPECT_EQ(Session().Settings().maxPoints, 0);
 
     visual->ClearButtonClick(nullptr);
     Solution(1, 0);
-    EXPECT_EQ(visual->History.Capacity(), 0);
+    EXPECT_EQ(Session().History().Capacity(), 0);
     EXPECT_EQ(Plot(147, 97), red) << "plotted all the same";
     visual->RUpDown->UpButton->click();
-    EXPECT_FALSE(visual->Replotting());
+    EXPECT_FALSE(Session().Replotting());
 }
 
 // A recording that plays long enough at normal speed: GGA and RMC pairs.
@@ -491,7 +499,7 @@ TEST_F(VisualForm, ReplotPausesPlaybackAndResumesAtTheSameSpeed)
     Rec().SetFileName("long.nme");
     main.PlayButtonClick(main.PlayButton);
     ASSERT_EQ(Rec().Mode(), RecorderMode::Play);
-    while (visual->History.NextIndex() < 3)
+    while (Session().History().NextIndex() < 3)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
     visual->RUpDown->UpButton->click();
@@ -503,7 +511,7 @@ TEST_F(VisualForm, ReplotPausesPlaybackAndResumesAtTheSameSpeed)
     ASSERT_EQ(Rec().Mode(), RecorderMode::FastPlay);
     visual->RUpDown->DownButton->click();
     EXPECT_EQ(Rec().Mode(), RecorderMode::Pause);
-    EXPECT_EQ(visual->ResumeMode, 2);
+    EXPECT_EQ(Session().ResumeAfterReplot(), ReplotResume::FastPlay);
     ASSERT_TRUE(WaitForReplot());
     EXPECT_EQ(Rec().Mode(), RecorderMode::FastPlay);
 
@@ -517,12 +525,12 @@ TEST_F(VisualForm, ReplotPausesPlaybackAndResumesAtTheSameSpeed)
 
 TEST_F(VisualForm, ExitWhileReplotting)
 {
-    Rec().Settings().maxPoints = 10000;
+    Session().SetMaxPoints(10000);
     visual->ClearButtonClick(nullptr);
     for (int i = 0; i < 10000; ++i)
-        visual->History.Store(b0, l0, h0);
+        StorePoint(b0, l0, h0);
     visual->StartReplot();
-    ASSERT_TRUE(visual->Replotting());
+    ASSERT_TRUE(Session().Replotting());
     program.reset(); // must neither hang nor touch freed windows
 }
 
@@ -530,10 +538,10 @@ TEST_F(VisualForm, ExitWhileReplotting)
 // recording; never over the recording itself; a failure is said.
 TEST_F(VisualForm, ExportTrackWritesTheHistoryOldestFirst)
 {
-    Rec().Settings().maxPoints = 2;
+    Session().SetMaxPoints(2);
     visual->ClearButtonClick(nullptr);
     for (int i = 0; i < 3; ++i)
-        visual->History.Store(b0 + i * 1e-6, l0, h0 + i); // the first is written over
+        StorePoint(b0 + i * 1e-6, l0, h0 + i); // the first is written over
     ASSERT_TRUE(visual->ExportTrack(QString::fromStdString((dir / "track.gpx").string())));
     EXPECT_EQ(Main().InfoLabel->text(), "Track of 2 points: track.gpx");
     const std::string gpx = ReadFile(dir / "track.gpx");

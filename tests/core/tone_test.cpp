@@ -165,18 +165,19 @@ TEST(ToneOutputTest, ReopeningReplacesTheDevice)
 
 // With or without a sound card these return at once and print nothing;
 // whether anything was heard is not checked.
-TEST(ToneOutputTest, ProgramOutputIsSafeWithOrWithoutSoundCard)
+TEST(ToneOutputTest, DefaultDeviceIsSafeWithOrWithoutSoundCard)
 {
     testing::internal::CaptureStderr();
-    PlayTone(500, 50);  // before opening
-    OpenTone();
-    PlayTone(500, 50);
-    PlayTone(1000, 100);
-    PlayTone(0, 50);
-    PlayTone(500, 1001);
-    CloseTone();
-    PlayTone(500, 50);  // after closing
-    CloseTone();
+    ToneOutput output;
+    output.Play(500, 50);  // before opening
+    output.Open();
+    output.Play(500, 50);
+    output.Play(1000, 100);
+    output.Play(0, 50);
+    output.Play(500, 1001);
+    output.Close();
+    output.Play(500, 50);  // after closing
+    output.Close();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
