@@ -224,6 +224,9 @@ private:
     void OpenSideFile(const QString &name);
     void CloseSideFile();
     void ReceivePiece(const uint8_t *bytes, int32_t length);
+    size_t PacePiece(const uint8_t *ahead, size_t available, int &waitMs);
+    void ReleaseHeldFrame();
+    void ShowReadingProgress();
     int64_t PaceClockMs() const;
     void PlaybackEnded();
     void EndPlayback();
