@@ -288,6 +288,7 @@ private:
     int32_t baudSearchStep_ = 0;
     int32_t silentTicks_ = 0;
     bool resumeRecording_ = false;
+    bool fileFromCut_ = false; // the open record file was made by a cut, not by the start
     // The search: it waits at the known rate while the receiver is quiet;
     // what it heard this tick; the reply that found the receiver, acted on
     // once its chunk is taken in; and, for a search that records once it
