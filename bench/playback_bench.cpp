@@ -1,7 +1,9 @@
 // Playback speed of the whole program, offscreen: fast play of a generated
-// 100 MB BINR2 recording with the windows hidden and shown, and normal play
-// with the windows shown, which goes at the recording's own pace (one epoch
-// a second).
+// 100 MB BINR2 recording with the windows hidden and shown; normal play's
+// path without its waits (the pieces cut at each solution, as fast as they
+// go), windows hidden, by the clock and by the processor time it took; and
+// normal play with the windows shown, which goes at the recording's own pace
+// (one epoch a second).
 //
 //   playback_bench [MEGABYTES] [NORMAL_PLAY_SECONDS]
 
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -34,6 +37,34 @@ double FastPlaySeconds(TMainForm &main, const Recorder &recorder)
     main.RewindButtonClick(main.RewindButton);
     Serve(main, [&] { return recorder.Mode() == RecorderMode::Stop; });
     return (timer.elapsed() - recorder.Timing().playbackEndMs) / 1000.0; // less the wait after the last piece
+}
+
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Took {
+    double clock, processor;
+};
+
+// Normal play with the recording's clock stopped: every wait is nothing.
+Took UnpacedPlay(TMainForm &main, Recorder &recorder)
+{
+    const RecorderTiming timing = recorder.Timing();
+    RecorderTiming unpaced = timing;
+    unpaced.playbackPaceScale = 0;
+    recorder.SetTiming(unpaced);
+    const double processor = ProcessSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    main.PlayButtonClick(main.PlayButton);
+    Serve(main, [&] { return recorder.Mode() == RecorderMode::Stop; });
+    const Took took{(timer.elapsed() - timing.playbackEndMs) / 1000.0, ProcessSeconds() - processor};
+    recorder.SetTiming(timing);
+    return took;
 }
 
 } // namespace
@@ -64,6 +95,7 @@ int main(int argc, char **argv)
     const double size = double(std::filesystem::file_size(dir / "bench.b2")) / (1 << 20);
 
     double hidden, shown, normalEpochRate;
+    Took unpaced{};
     {
         Program program;
         TMainForm &main = *program.windows.MainForm;
@@ -73,6 +105,7 @@ int main(int argc, char **argv)
         main.ProtComboBoxChange(main.ProtComboBox);
         recorder.SetFileName("bench.b2");
         hidden = FastPlaySeconds(main, recorder);
+        unpaced = UnpacedPlay(main, recorder);
 
         for (QCheckBox *box : {main.PositionCheckBox, main.StatisticCheckBox, main.SatellitesCheckBox,
                                main.VisualCheckBox, main.ProfileCheckBox, main.SNRCheckBox})
@@ -91,6 +124,8 @@ int main(int argc, char **argv)
     std::printf("recording: %.0f MB BINR2\n", size);
     std::printf("fast play, windows hidden: %7.1f MB/s\n", size / hidden);
     std::printf("fast play, windows shown:  %7.1f MB/s\n", size / shown);
+    std::printf("normal play without waits, windows hidden: %7.1f MB/s, %7.1f MB per processor second\n",
+                size / unpaced.clock, size / unpaced.processor);
     std::printf("normal play, windows shown: %6.2f epochs/s (the recording's pace: 1)\n", normalEpochRate);
     return 0;
 }

@@ -67,30 +67,25 @@ void PlaybackLoop::Step()
         position_ = 0;
         filled_ = std::fread(buffer_, 1, sizeof buffer_, file_->file);
         if (filled_ == 0) {
-            Finish();
+            if (!fast_) {
+                int waitMs = 0;
+                pace_(buffer_, 0, waitMs); // what the last piece held goes now
+            }
+            if (!ended_)
+                Finish();
             return;
         }
     }
-    size_t length = 0;
-    if (fast_) {
-        length = std::min<size_t>(FastPieceSize, filled_ - position_);
-    } else {
-        if (paced_ == 0) {
-            int waitMs = 0;
-            paced_ = pace_(buffer_ + position_, filled_ - position_, waitMs);
-            if (waitMs > 0) {
-                timer_.start(waitMs);
-                return;
-            }
-        }
-        length = paced_;
-    }
-    paced_ = 0;
     const size_t start = position_;
-    position_ += length;
-    onPiece_(buffer_ + start, int32_t(length));
+    int waitMs = 0;
+    if (fast_) {
+        position_ += std::min<size_t>(FastPieceSize, filled_ - position_);
+        onPiece_(buffer_ + start, int32_t(position_ - start));
+    } else {
+        position_ += pace_(buffer_ + start, filled_ - start, waitMs);
+    }
     if (!held_ && !ended_)
-        timer_.start(0);
+        timer_.start(waitMs);
 }
 
 // The end is told a moment after the last piece, as the receiver's last

@@ -30,8 +30,9 @@ public:
     static constexpr int ReadSize = 32768;
     static constexpr int FastPieceSize = 2048;
     using PieceHandler = std::function<void(const uint8_t *, int32_t)>;
-    // Normal play's pace: the length of the next piece out of the bytes
-    // ahead, and the milliseconds to wait before handing it over.
+    // Normal play: takes the next piece out of the bytes ahead (called with
+    // none at the end of the file), returns its length and the milliseconds
+    // to wait before the next.
     using Pace = std::function<size_t(const uint8_t *ahead, size_t available, int &waitMs)>;
 
     // Starts held; endDelayMs passes between the file's last piece and onEnd.
@@ -61,6 +62,5 @@ private:
     bool ended_ = false;
     size_t filled_ = 0;
     size_t position_ = 0;
-    size_t paced_ = 0; // normal play: the piece that waits for its time
     uint8_t buffer_[ReadSize];
 };

@@ -7,16 +7,16 @@
 // recording's time (a gap, midnight, a new day, a clock that goes back)
 // holds the playback for a second at most.
 //
-// The pacer reads the stream ahead with decoders of its own, so that a
-// piece ends where a solution completes and is handed over at its time, not
-// a solution early. Times are milliseconds: the wall clock's, and the
-// recording's own.
+// The bytes are decoded once, by the stream that everyone takes the updates
+// of: a piece ends at the frame that completes a solution, and the pacer
+// holds that frame until it is due, the frames before it going at once.
+// Times are milliseconds: the wall clock's, and the recording's own.
 
-#include "receiver_protocol.h"
+#include "receiver_stream.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 class PlaybackPacer {
@@ -24,28 +24,56 @@ public:
     static constexpr int64_t LongestStepMs = 1000;
     static constexpr size_t PieceSize = 64;
 
-    explicit PlaybackPacer(Protocol protocol = Protocol::Nmea);
-    ~PlaybackPacer();
-    PlaybackPacer(PlaybackPacer &&) noexcept;
-    PlaybackPacer &operator=(PlaybackPacer &&) noexcept;
-
     // Starts, or goes on after a pause or fast play: what is due goes at
-    // once, the recording's clock counts from here, and the reading ahead
-    // starts afresh (it did not see what fast play handed over).
+    // once, and the recording's clock counts from here.
     void Start(int64_t nowMs, int baud);
-    // The length of the next piece out of the `available` bytes at `ahead`
-    // (at most PieceSize, ending after a byte that completes a solution),
-    // and how long to wait before it is handed over. The bytes counted are
-    // taken as handed over.
-    size_t NextPiece(const uint8_t *ahead, size_t available, int64_t nowMs, int64_t &waitMs);
+
+    // The next piece out of the `available` bytes at `ahead` (none at the
+    // end of the stream): first the frame held from the last piece goes to
+    // take(frame, update), as it is due; then the bytes go into `stream`,
+    // each frame to `take`, up to at most PieceSize bytes or the frame that
+    // completes a solution, which is held. `waitMs` is how long until the
+    // next piece, when the held frame is due. Returns the bytes taken.
+    //
+    // While a frame is held nothing else may push into the stream: its
+    // update is the stream's last one.
+    template <typename Take>
+    size_t NextPiece(ReceiverStream &stream, const uint8_t *ahead, size_t available, int64_t nowMs, int64_t &waitMs,
+                     Take &&take)
+    {
+        Release(stream, take);
+        const size_t limit = std::min(available, PieceSize);
+        size_t length = 0;
+        while (length < limit && !held_) {
+            const InputFrame frame = stream.PushByte(ahead[length++]);
+            if (frame.result == 0)
+                continue;
+            if (stream.Update().changes & ReceiverState::SolutionChanged)
+                held_ = frame;
+            else
+                take(frame, stream.Update());
+        }
+        waitMs = Wait(length, held_ ? &stream.Update().solution.time : nullptr, nowMs);
+        return length;
+    }
+
+    // The held frame, if any, goes to `take` at once (fast play, a stop).
+    template <typename Take>
+    void Release(const ReceiverStream &stream, Take &&take)
+    {
+        if (!held_)
+            return;
+        const InputFrame frame = *held_;
+        held_.reset();
+        take(frame, stream.Update());
+    }
 
 private:
-    struct Completed {
-        bool solution = false;
-        std::optional<int64_t> timeMs;
-    };
-    struct Reader;
-    std::unique_ptr<Reader> reader_;
+    // After `length` bytes, the last of which completed a solution of
+    // `time` (nullptr: no solution), how long until the next piece.
+    int64_t Wait(size_t length, const SolutionTime *time, int64_t nowMs);
+
+    std::optional<InputFrame> held_;
     int64_t dueMs_ = 0; // when the next piece may go
     int baud_ = 4800;
     std::optional<int64_t> lastSolutionMs_;

@@ -191,14 +191,11 @@ void Recorder::Play()
                 streamNote_ = "Side file " + side + " (" + SideFileName() + " kept)";
             OpenSideFile(side);
         }
-        pacer_ = PlaybackPacer(protocol_);
+        pacer_ = PlaybackPacer();
         playback_ = new PlaybackLoop(
             std::move(file), [this](const uint8_t *bytes, int32_t length) { ReceivePiece(bytes, length); },
             [this](const uint8_t *ahead, size_t available, int &waitMs) {
-                int64_t wait = 0;
-                const size_t length = pacer_.NextPiece(ahead, available, PaceClockMs(), wait);
-                waitMs = int(double(wait) * timing_.playbackPaceScale + 0.5);
-                return length;
+                return PacePiece(ahead, available, waitMs);
             },
             [this] { PlaybackEnded(); }, timing_.playbackEndMs, this);
         break;
@@ -252,6 +249,7 @@ void Recorder::Stop(StopCause cause)
     case RecorderMode::Play:
     case RecorderMode::FastPlay:
     case RecorderMode::Pause:
+        ReleaseHeldFrame(); // its bytes were taken
         EndPlayback();
         CloseSideFile();
         break;
@@ -278,9 +276,40 @@ void Recorder::EndPlayback()
     playback_ = nullptr;
 }
 
+// Fast play: the pieces go as fast as they are taken, after what normal
+// play held.
 void Recorder::ReceivePiece(const uint8_t *bytes, int32_t length)
 {
+    ReleaseHeldFrame();
     ReceiveData(bytes, length);
+    ShowReadingProgress();
+}
+
+// Normal play: the pacer takes the bytes through the stream and holds each
+// solution until the recording's clock says it is due.
+size_t Recorder::PacePiece(const uint8_t *ahead, size_t available, int &waitMs)
+{
+    int64_t wait = 0;
+    const size_t length = pacer_.NextPiece(*stream_, ahead, available, PaceClockMs(), wait,
+                                           [this](const InputFrame &frame, const ReceiverUpdate &update) {
+                                               TakeFrame(frame, update);
+                                           });
+    waitMs = int(double(wait) * timing_.playbackPaceScale + 0.5);
+    if (length > 0) {
+        CountBytes(ahead, int32_t(length));
+        emit ChunkHandled();
+        ShowReadingProgress();
+    }
+    return length;
+}
+
+void Recorder::ReleaseHeldFrame()
+{
+    pacer_.Release(*stream_, [this](const InputFrame &frame, const ReceiverUpdate &update) { TakeFrame(frame, update); });
+}
+
+void Recorder::ShowReadingProgress()
+{
     if (!playback_)
         return;
     const int64_t fileLength = playback_->FileLength();

@@ -212,6 +212,9 @@ private:
     void OpenSideFile(const QString &name);
     void CloseSideFile();
     void ReceivePiece(const uint8_t *bytes, int32_t length);
+    size_t PacePiece(const uint8_t *ahead, size_t available, int &waitMs);
+    void ReleaseHeldFrame();
+    void ShowReadingProgress();
     int64_t PaceClockMs() const;
     void PlaybackEnded();
     void EndPlayback();
@@ -272,6 +275,7 @@ private:
     int32_t baudSearchStep_ = 0;
     int32_t silentTicks_ = 0;
     bool resumeRecording_ = false;
+    bool fileFromCut_ = false; // the open record file was made by a cut, not by the start
     // The search: it waits at the known rate while the receiver is quiet;
     // what it heard this tick; the reply that found the receiver, acted on
     // once its chunk is taken in; and, for a search that records once it

@@ -33,11 +33,8 @@ void Recorder::Dispatch(const uint8_t *bytes, int32_t length)
         }
         return;
     }
-    stream_->Push(bytes, size_t(length), [this](size_t, const InputFrame &frame, const ReceiverUpdate &update) {
-        TakeFrame(frame, update);
-        if (frame.message)
-            silentTicks_ = 0;
-    });
+    stream_->Push(bytes, size_t(length),
+                  [this](size_t, const InputFrame &frame, const ReceiverUpdate &update) { TakeFrame(frame, update); });
 }
 
 // The search takes nothing into the state: it only learns from the replies.
@@ -64,6 +61,8 @@ void Recorder::ListenForReply(const InputFrame &frame)
 // binary messages on to the side file.
 void Recorder::TakeFrame(const InputFrame &frame, const ReceiverUpdate &update)
 {
+    if (frame.message)
+        silentTicks_ = 0;
     if (frame.lineError)
         CountLineError();
     if (frame.device)

@@ -68,6 +68,7 @@ bool Recorder::BeginRecording()
         }
         filesMade = error == 0;
     }
+    fileFromCut_ = false;
     ResetCounters();
     SetStatus("Wait...");
     silentTicks_ = 0;
@@ -135,8 +136,10 @@ bool Recorder::CutRecordFile()
         error = ENOSPC;
     if (error == 0)
         error = OpenRecordFiles();
-    if (error == 0)
+    if (error == 0) {
+        fileFromCut_ = true;
         return true;
+    }
     RecordFailed(error);
     return false;
 }
@@ -263,8 +266,9 @@ void Recorder::FinishRecordingStop(StopCause cause)
     emit ControlAvailable(false);
     link_.ClosePort();
     // A failed close can lose what the file system still held (a network or
-    // quota-bound file system reports it only here).
-    CloseRecordFiles(cause != StopCause::User && cause != StopCause::Timer);
+    // quota-bound file system reports it only here). A file the user
+    // started is kept even empty; one a cut made just before the stop is not.
+    CloseRecordFiles(fileFromCut_ || (cause != StopCause::User && cause != StopCause::Timer));
     const int error = recordFile_.Error(); // the first failure of this recording, if any
     if (cause == StopCause::User)
         SetStatus("");

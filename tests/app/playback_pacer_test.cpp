@@ -2,11 +2,8 @@
 // clock sets it, a stream without times goes at the baud rate, and jumps in
 // the recording's time hold the playback a second at most.
 
-#include "binr2_decoder.h"
 #include "frame_encoders.h"
-#include "nmea_reader.h"
 #include "playback_pacer.h"
-#include "receiver_state.h"
 
 #include <gtest/gtest.h>
 
@@ -16,39 +13,34 @@
 
 namespace {
 
-// Plays a stream in normal play's pieces, waiting as the pacer says, into a
-// decoder and state of the test's own; returns the times (clock ms) at
-// which each solution was handed over.
-template <typename Push>
-std::vector<int64_t> PlayPaced(const std::vector<uint8_t> &stream, Protocol protocol, int baud, Push push)
+// Plays a stream in normal play's pieces through a stream decoder, waiting
+// as the pacer says; returns the times (clock ms) at which each solution was
+// handed over. Each stream's bytes are decoded once, by the pacer.
+std::vector<int64_t> PlayPaced(const std::vector<uint8_t> &bytes, Protocol protocol, int baud)
 {
-    ReceiverState state;
-    PlaybackPacer pacer(protocol);
+    ReceiverStream stream(protocol, false);
+    PlaybackPacer pacer;
     int64_t clock = 5000;
     pacer.Start(clock, baud);
     std::vector<int64_t> handedOver;
-    for (size_t at = 0; at < stream.size();) {
-        int64_t wait = 0;
-        const size_t length = pacer.NextPiece(stream.data() + at, stream.size() - at, clock, wait);
-        clock += wait;
-        const uint32_t before = state.SolutionCount();
-        for (size_t i = at; i < at + length; ++i)
-            push(state, stream[i]);
-        if (state.SolutionCount() != before)
+    const auto take = [&](const InputFrame &, const ReceiverUpdate &update) {
+        if (update.changes & ReceiverState::SolutionChanged)
             handedOver.push_back(clock);
+    };
+    for (size_t at = 0; at <= bytes.size();) {
+        int64_t wait = 0;
+        const size_t length = pacer.NextPiece(stream, bytes.data() + at, bytes.size() - at, clock, wait, take);
+        clock += wait;
         at += length;
+        if (length == 0)
+            break; // the end: what was held has gone
     }
     return handedOver;
 }
 
 std::vector<int64_t> PlayNmea(const std::string &text)
 {
-    auto reader = std::make_shared<NmeaReader>();
-    return PlayPaced(std::vector<uint8_t>(text.begin(), text.end()), Protocol::Nmea, 4800,
-                     [reader](ReceiverState &s, uint8_t b) {
-                         if (const int r = reader->PushByte(b); r > 0)
-                             s.TakeNmea(*reader, r);
-                     });
+    return PlayPaced(std::vector<uint8_t>(text.begin(), text.end()), Protocol::Nmea, 4800);
 }
 
 TEST(PlaybackPacer, FiveMinuteDemoTakesFiveMinutes)
@@ -66,7 +58,6 @@ TEST(PlaybackPacer, FiveMinuteDemoTakesFiveMinutes)
 
 TEST(PlaybackPacer, TenEpochsASecondPlayAtTenASecond)
 {
-    auto decoder = std::make_shared<Binr2Decoder>();
     ByteStream tenth;
     for (int e = 0; e < 50; ++e) {
         Binr2Pvt pvt;
@@ -75,10 +66,7 @@ TEST(PlaybackPacer, TenEpochsASecondPlayAtTenASecond)
         pvt.SetStatusFlags(0x0601);
         AppendFrame(tenth, pvt);
     }
-    const std::vector<int64_t> times = PlayPaced(tenth, Protocol::Binr2, 115200, [decoder](ReceiverState &s, uint8_t b) {
-        if (const int r = decoder->PushByte(b) & 0xFF; r > 0)
-            s.TakeBinr2(*decoder, r);
-    });
+    const std::vector<int64_t> times = PlayPaced(tenth, Protocol::Binr2, 115200);
     ASSERT_EQ(times.size(), 50u);
     EXPECT_EQ(times[10] - times[0], 1000) << "ten epochs a second";
     EXPECT_EQ(times.back() - times.front(), 4900);
@@ -125,12 +113,14 @@ TEST(PlaybackPacer, SolutionsWithoutTimeGoByTheLastInterval)
 TEST(PlaybackPacer, StreamWithoutTimesGoesAtTheBaudRate)
 {
     const std::vector<uint8_t> noise(960, 'x');
-    PlaybackPacer pacer(Protocol::Nmea);
+    ReceiverStream stream(Protocol::Nmea, false);
+    PlaybackPacer pacer;
     pacer.Start(0, 9600);
     int64_t clock = 0;
     for (size_t at = 0; at < noise.size();) {
         int64_t wait = 0;
-        at += pacer.NextPiece(noise.data() + at, noise.size() - at, clock, wait);
+        at += pacer.NextPiece(stream, noise.data() + at, noise.size() - at, clock, wait,
+                              [](const InputFrame &, const ReceiverUpdate &) {});
         clock += wait;
     }
     EXPECT_EQ(clock, 1000) << "960 bytes at 9600 baud";

@@ -320,6 +320,26 @@ TEST_F(RecordingTest, FileThatTookNothingIsNotLeftBehind)
     main.StopButtonClick(main.StopButton);
 }
 
+// A stop right after a cut leaves no empty file of the cut behind; the
+// file the recording filled stays.
+TEST_F(RecordingTest, StopRightAfterACutLeavesNoEmptyFile)
+{
+    TMainForm &main = StartWithSimulator(Protocol::Binr2, 10);
+    Record();
+    ASSERT_TRUE(ServeUntil([&] { return Rec().ReceivedBytes() > 2000; }));
+    sim->SetFault(SimFault::Silence);
+    Serve(200);
+    const std::string filled = main.FileLabel->text().toStdString();
+    ASSERT_TRUE(Rec().CutRecordFile());
+    const std::string cut = main.FileLabel->text().toStdString();
+    ASSERT_NE(cut, filled);
+    main.StopButtonClick(main.StopButton);
+    ASSERT_TRUE(ServeUntil([&] { return Rec().Mode() == RecorderMode::Stop; }, 5000));
+    EXPECT_GT(fs::file_size(dir / filled), 2000u);
+    EXPECT_FALSE(fs::exists(dir / cut));
+    EXPECT_FALSE(fs::exists(dir / fs::path(cut).replace_extension(".nme")));
+}
+
 // A crash or a power cut during a recording costs the side file at most
 // about a second: it is handed to the file system once a second.
 TEST_F(RecordingTest, SideFileReachesTheDiskEverySecond)
