@@ -2,6 +2,7 @@
 #include "about_form.h"
 #include "control_form.h"
 #include "display_dispatch.h"
+#include "first_fix_status.h"
 #include "main_form.h"
 #include "options_form.h"
 #include "position_form.h"
@@ -32,6 +33,7 @@ Program::Program()
     w.TimerForm = new TTimerForm();
     w.OptionsForm = new TOptionsForm(s);
     dispatch_ = std::make_unique<DisplayDispatch>(r, s, w);
+    firstFix_ = std::make_unique<FirstFixStatus>(r);
     QObject::connect(w.VisualForm, &TVisualForm::StatusSaid, &r, &Recorder::ShowStatus);
     QObject::connect(w.ControlForm, &TControlForm::StatusSaid, &r, &Recorder::ShowStatus);
     // The timer window's minutes start and stop recordings.
@@ -41,6 +43,7 @@ Program::Program()
 
 Program::~Program()
 {
+    firstFix_.reset();
     dispatch_.reset();
     Windows &w = windows;
     delete w.MainForm;

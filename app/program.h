@@ -13,6 +13,7 @@
 
 class Recorder;
 class DisplayDispatch;
+class FirstFixStatus;
 
 class Program {
 public:
@@ -33,4 +34,6 @@ private:
     // The alert tones of the main and position windows, on the default device.
     ToneOutput tone_;
     std::unique_ptr<DisplayDispatch> dispatch_;
+    // The status line's first fix after a restart from the control window.
+    std::unique_ptr<FirstFixStatus> firstFix_;
 };

@@ -43,7 +43,11 @@ void Recorder::SetStatus(const QString &text)
     emit StatusChanged(text);
 }
 
-void Recorder::ShowStatus(const QString &text) { SetStatus(text); }
+void Recorder::ShowStatus(const QString &text)
+{
+    SetStatus(text);
+    shownStatus_.start();
+}
 
 void Recorder::SetDevice(const QString &text)
 {
@@ -127,7 +131,7 @@ void Recorder::Send(const CommandSequence &sequence, std::function<void()> then,
         sequencer_.Then(Pause(sequence.settleMs), std::move(then), thenMustRun);
 }
 
-bool Recorder::SendUserCommand(const uint8_t *bytes, size_t count)
+bool Recorder::SendUserCommand(const uint8_t *bytes, size_t count, std::function<void()> written)
 {
     if (stoppingRecording_) {
         SetStatus("Not sent: the recording is stopping");
@@ -135,11 +139,32 @@ bool Recorder::SendUserCommand(const uint8_t *bytes, size_t count)
     }
     if (!sequencer_.Busy()) {
         link_.WritePort(bytes, count);
+        if (written)
+            written();
         return true;
     }
-    sequencer_.Then(0, [this, command = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(count))] {
+    sequencer_.Then(0, [this, command = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(count)),
+                        written = std::move(written)] {
         link_.WritePort(reinterpret_cast<const uint8_t *>(command.constData()), size_t(command.size()));
+        if (written)
+            written();
     });
+    return true;
+}
+
+bool Recorder::SendRestart(RestartKind kind)
+{
+    if (mode_ != RecorderMode::Record)
+        return false;
+    const CommandSequence sequence = Driver().restart(kind);
+    for (const FramedCommand &command : sequence) {
+        const bool last = &command == sequence.end() - 1;
+        std::function<void()> written;
+        if (last)
+            written = [this, kind] { emit RestartWritten(kind, LinkClockMs()); };
+        if (!SendUserCommand(command.bytes, command.length, std::move(written)))
+            return false;
+    }
     return true;
 }
 

@@ -136,13 +136,22 @@ public:
     void ToggleSound() { SetSoundEnabled(!soundEnabled_); }
     void TimerStartRecording();
     void TimerStopRecording();
+    // A status of a window's or of the first fix's: a recording's
+    // "Receive..." takes its place only after ShownStatusMs.
+    static constexpr int ShownStatusMs = 5000;
     void ShowStatus(const QString &text);
     // A command of the user's (the control window's), framed. It goes out
     // after the commands still being spaced out, such as the receiver's
     // configuration at the start of a recording, never between them. While
     // a recording is being stopped it is refused, and the status line says
     // so: the receiver has been told to stop sending. False when refused.
-    bool SendUserCommand(const uint8_t *bytes, size_t count);
+    // `written` runs once the command has been written to the port.
+    bool SendUserCommand(const uint8_t *bytes, size_t count, std::function<void()> written = {});
+    // The receiver's restart, sent as the user's commands are; once written
+    // RestartWritten says when. Only while recording; false when refused.
+    bool SendRestart(RestartKind kind);
+    // When the reader read the chunk being handled, on LinkClockMs().
+    int64_t ChunkReadMs() const { return link_.ChunkReadMs(); }
     // Opening and closing the file dialog.
     void BeginFileChoice();
     void EndFileChoice();
@@ -177,6 +186,8 @@ signals:
     void MessageDecoded(const ReceiverUpdate &update);
     // A chunk has been handled: a moment to show the windows.
     void ChunkHandled();
+    // A restart's last command went to the port at `atMs`, on LinkClockMs().
+    void RestartWritten(RestartKind kind, qint64 atMs);
 
 private:
     void SetMode(RecorderMode mode);
@@ -263,6 +274,7 @@ private:
     QTimer watchTimer_;
     QTimer spaceTimer_;
     QElapsedTimer fullNotice_; // since "Disk is full" was last said
+    QElapsedTimer shownStatus_; // since a window's (or the first fix's) status was shown
     QPointer<PlaybackLoop> playback_;
     PlaybackPacer pacer_;
     QElapsedTimer paceClock_;

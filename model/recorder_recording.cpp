@@ -169,7 +169,7 @@ size_t Recorder::RecordChunk(const uint8_t *bytes, int32_t length)
     }
     if (waitingForSpace_)
         return 0; // nowhere to keep them
-    if (statusText_ != "Receive...")
+    if (statusText_ != "Receive..." && (!shownStatus_.isValid() || shownStatus_.hasExpired(ShownStatusMs)))
         SetStatus("Receive...");
     const size_t written = recordFile_.Write(bytes, size_t(length));
     int error = written == size_t(length) ? 0 : recordFile_.Error();

@@ -31,6 +31,7 @@ struct PortEvent : QEvent {
     uint64_t session;
     Kind kind;
     QByteArray bytes;
+    int64_t readMs = 0; // LinkClockMs() when the reader read the bytes
     PortResult result = PortResult::Ok; // of a connection attempt
     int fd = -1;                        // the connected socket
 };
@@ -51,7 +52,9 @@ public:
 
     void OnData(const uint8_t *bytes, int32_t count) override
     {
-        Post(PortEvent::Kind::Data, QByteArray(reinterpret_cast<const char *>(bytes), count));
+        auto *event = new PortEvent(id_, PortEvent::Kind::Data, QByteArray(reinterpret_cast<const char *>(bytes), count));
+        event->readMs = LinkClockMs();
+        Post(event);
     }
     void OnLineError() override { Post(PortEvent::Kind::LineError); }
     void OnPortLost() override { Post(PortEvent::Kind::Lost); }
@@ -234,6 +237,7 @@ bool SerialLink::event(QEvent *event)
     delivering_ = true;
     switch (e->kind) {
     case PortEvent::Kind::Data:
+        chunkReadMs_ = e->readMs;
         if (onData_)
             onData_(reinterpret_cast<const uint8_t *>(e->bytes.constData()), int32_t(e->bytes.size()));
         break;

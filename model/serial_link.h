@@ -19,11 +19,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 struct PortEvent;
+
+// The link's clock, in milliseconds: when a chunk was read, when a command
+// was written. Monotonic, so that a change of the system time moves neither.
+inline int64_t LinkClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 class PortSession;
 class ReceiverSimulator;
 
@@ -68,6 +77,8 @@ public:
     // when called from inside a delivery.
     void DeliverPending();
     void WritePort(const uint8_t *bytes, size_t count) override;
+    // When the reader read the chunk being delivered, on LinkClockMs().
+    int64_t ChunkReadMs() const { return chunkReadMs_; }
 
     // The simulated receiver, started the first time SIM is opened, or
     // before that with options of one's own.
@@ -96,5 +107,6 @@ private:
     uint64_t sessionCount_ = 0;
     PortResult lastResult_ = PortResult::Ok;
     bool delivering_ = false;
+    int64_t chunkReadMs_ = 0;
     std::unique_ptr<ReceiverSimulator> simulator_;
 };

@@ -2,11 +2,33 @@
 #include "command_line.h"
 #include "tcp_port.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
+
+namespace {
+
+// "LAT,LON,H": degrees north and east, metres above the geoid.
+bool ReadPoint(const std::string &text, double &lat, double &lon, double &height)
+{
+    const size_t first = text.find(',');
+    const size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+    if (second == std::string::npos)
+        return false;
+    return ReadNumber(text.substr(0, first), lat) && ReadNumber(text.substr(first + 1, second - first - 1), lon) &&
+           ReadNumber(text.substr(second + 1), height) && lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180 &&
+           height > -1000 && height < 100000;
+}
+
+} // namespace
 
 std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions &o)
 {
     bool protocolGiven = false;
+    FirstFixPlan plan;
+    bool ttffGiven = false;
+    std::string campaignOption; // the last option that only a campaign takes
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -25,11 +47,17 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
             o.quiet = true;
             continue;
         }
+        if (arg == "--json") {
+            o.json = true;
+            continue;
+        }
 
         // Options with a value, as "--name VALUE" or "--name=VALUE".
         const std::string name = OptionName(arg);
-        if (name != "--port" && name != "--protocol" && name != "--baud" && name != "--dir" && name != "--name" &&
-            name != "--rotate-size" && name != "--rotate-minutes")
+        static const char *const withValue[] = {"--port",  "--protocol", "--baud",   "--dir",    "--name",
+                                                "--rotate-size", "--rotate-minutes", "--ttff", "--cycles",
+                                                "--timeout", "--settle", "--ref", "--within"};
+        if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue))
             return "unknown option '" + arg + "' (try --help)";
         std::string value;
         if (!TakeOptionValue(argc, argv, i, value))
@@ -59,6 +87,39 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
             if (value.empty() || value.find('/') != std::string::npos || value == "." || value == "..")
                 return "--name takes a file name without a folder, not '" + value + "'";
             o.name = value;
+        } else if (name == "--ttff") {
+            if (value == "cold")
+                plan.cold = true, plan.warm = false;
+            else if (value == "warm")
+                plan.cold = false, plan.warm = true;
+            else if (value == "cold,warm" || value == "warm,cold")
+                plan.cold = plan.warm = true;
+            else
+                return "--ttff takes cold, warm or cold,warm, not '" + value + "'";
+            ttffGiven = true;
+        } else if (name == "--cycles") {
+            if (!ReadNumber(value, number) || number < 1 || number > 100000 || number != std::floor(number))
+                return "--cycles takes a whole number from 1 to 100000, not '" + value + "'";
+            plan.cycles = int32_t(number);
+            campaignOption = name;
+        } else if (name == "--timeout" || name == "--settle") {
+            const bool timeout = name == "--timeout";
+            if (!ReadNumber(value, number) || number < (timeout ? 0.001 : 0) || number > 86400)
+                return name + " takes seconds" + (timeout ? " above 0" : "") + " (fractions allowed), not '" + value + "'";
+            (timeout ? plan.timeoutMs : plan.settleMs) = std::llround(number * 1000);
+            campaignOption = name;
+        } else if (name == "--ref") {
+            double lat = 0, lon = 0, height = 0;
+            if (!ReadPoint(value, lat, lon, height))
+                return "--ref takes LAT,LON,H in degrees and metres, not '" + value + "'";
+            constexpr double radians = std::numbers::pi / 180;
+            o.reference = GeodeticPoint{lat * radians, lon * radians, height};
+            campaignOption = name;
+        } else if (name == "--within") {
+            if (!ReadNumber(value, number) || number <= 0 || number > 1e7)
+                return "--within takes metres above 0, not '" + value + "'";
+            o.withinM = number;
+            campaignOption = name;
         } else if (name == "--rotate-size") {
             if (!ReadNumber(value, number) || number * RotateSizeUnit < 1 || number > 1e6)
                 return "--rotate-size takes megabytes above 0 (fractions allowed), not '" + value + "'";
@@ -69,6 +130,13 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
             o.rotateMs = std::llround(number * 60000);
         }
     }
+    if (ttffGiven)
+        o.ttff = plan;
+    else if (!campaignOption.empty() || o.json) {
+        return (campaignOption.empty() ? std::string("--json") : campaignOption) + " goes with --ttff";
+    }
+    if (o.reference.has_value() != (o.withinM > 0))
+        return "--ref and --within go together";
     if (o.port.empty())
         return "--port DEVICE is required (try --help)";
     if (!protocolGiven)

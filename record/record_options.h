@@ -1,9 +1,12 @@
 #pragma once
 // The command line of talvenor-record.
 
+#include "first_fix.h"
+#include "local_offset.h"
 #include "receiver_protocol.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct RecordOptions {
@@ -18,6 +21,13 @@ struct RecordOptions {
     int64_t rotateMs = 0;         // 0: no rotation by time
     bool rawData = false;
     bool quiet = false;
+
+    // A time-to-first-fix campaign (--ttff): its cycles, and where a fix
+    // must lie to count (--ref, --within: none where not given).
+    std::optional<FirstFixPlan> ttff;
+    std::optional<GeodeticPoint> reference; // radians and metres
+    double withinM = 0;
+    bool json = false;
 };
 
 // One megabyte of --rotate-size.

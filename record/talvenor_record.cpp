@@ -3,6 +3,7 @@
 // side files. Runs until SIGINT or SIGTERM; SIGHUP cuts the files.
 
 #include "exit_status.h"
+#include "first_fix_run.h"
 #include "record_options.h"
 #include "recorder.h"
 #include "unattended_recording.h"
@@ -32,8 +33,10 @@ void Usage(FILE *out)
                  "does (binary protocols get the NMEA side file). After three silent seconds\n"
                  "the file is closed, the receiver is searched for again and the recording goes\n"
                  "on in the next file. Runs until SIGINT or SIGTERM, which stop the receiver's\n"
-                 "messages and close the files. SIGHUP closes the files and records on into\n"
-                 "the next ones (for log rotation).\n"
+                 "messages and close the files, or until a --ttff campaign has run. SIGHUP\n"
+                 "closes the files and records on into the next ones (for log rotation).\n"
+                 "Each time the receiver loses its valid solution and gets it back, a line\n"
+                 "says when and for how long (\"lost 12:03:04 back after 4.2 s\").\n"
                  "\n"
                  "  --port DEVICE       a port of the list (ttyUSB0), a device path (/dev/ttyACM0,\n"
                  "                      /dev/serial/by-id/..., a pseudo-terminal) or tcp://HOST:PORT\n"
@@ -48,15 +51,26 @@ void Usage(FILE *out)
                  "                      bytes; fractions allowed)\n"
                  "  --rotate-minutes M  go on in the next file after M minutes\n"
                  "  --raw-data          binr, binr2: ask for raw measurements too\n"
+                 "  --ttff KINDS        a campaign of restarts: cold, warm or cold,warm\n"
+                 "                      (alternating); each cycle's time to first fix goes to\n"
+                 "                      standard output, and the figures of each kind at the end\n"
+                 "  --cycles N          restarts of each kind (default 10)\n"
+                 "  --timeout S         seconds without a fix after which a cycle fails\n"
+                 "                      (default 300)\n"
+                 "  --settle S          seconds of a fix before the next restart (default 5)\n"
+                 "  --ref LAT,LON,H --within M\n"
+                 "                      a fix counts only within M metres (horizontally) of the\n"
+                 "                      point (degrees, metres)\n"
+                 "  --json              the campaign's lines as JSON objects\n"
                  "  --quiet             no status line every 10 seconds, no status messages\n"
                  "  --help              this text\n"
                  "  --version           the version\n"
                  "\n"
-                 "Exit status: 0 after SIGINT or SIGTERM; 1 when it cannot set itself up;\n"
-                 "2 for a bad argument; 3 when no receiver is found (the port is not there,\n"
-                 "the address does not answer, the search fails); 4 when the folder or the\n"
-                 "first file cannot be written; 5 when another program holds the port or\n"
-                 "this user may not open it.\n");
+                 "Exit status: 0 after SIGINT or SIGTERM, or when a campaign has run; 1 when\n"
+                 "it cannot set itself up; 2 for a bad argument; 3 when no receiver is found\n"
+                 "(the port is not there, the address does not answer, the search fails); 4\n"
+                 "when the folder or the first file cannot be written; 5 when another program\n"
+                 "holds the port or this user may not open it.\n");
 }
 
 // The signal handler only writes the signal's number into this pipe; the
@@ -135,6 +149,8 @@ int main(int argc, char **argv)
     recorder.SetWaitsForSpace(true);
 
     UnattendedRecording recording(recorder, options);
+    FirstFixRun fixes(recorder, options);
+    QObject::connect(&fixes, &FirstFixRun::CampaignDone, &recording, &UnattendedRecording::RequestStop);
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &recording, [&recording] {
         unsigned char number = 0;
@@ -147,5 +163,8 @@ int main(int argc, char **argv)
     });
     QObject::connect(&recording, &UnattendedRecording::Finished, &app, [](int status) { QCoreApplication::exit(status); });
     recording.Start();
-    return app.exec();
+    const int status = app.exec();
+    if (status == int(ExitStatus::Success))
+        fixes.PrintSummary();
+    return status;
 }

@@ -232,6 +232,8 @@ void ReceiverSimulator::HandleInput(const uint8_t *bytes, size_t count)
     received_.insert(received_.end(), bytes, bytes + kept);
 
     const uint32_t programRate = LineSpeeds().output;
+    const auto untilEpoch = std::chrono::duration_cast<std::chrono::microseconds>(nextEpoch_ - Clock::now());
+    scenario_.SetNow(double(elapsedUs_ - untilEpoch.count()) / 1e6);
     for (size_t i = 0; i < count; ++i) {
         // The speaker, and the rate, may change with each command.
         CommandReader &reader = Speaker().Reader();
@@ -408,6 +410,12 @@ std::vector<ReceivedCommand> ReceiverSimulator::TakeCommands()
     std::vector<ReceivedCommand> list = CommandsLocked();
     commandHead_ = commandCount_ = 0;
     return list;
+}
+
+std::vector<SimRestart> ReceiverSimulator::TakeRestarts()
+{
+    std::lock_guard lock(mutex_);
+    return scenario_.TakeRestarts();
 }
 
 SimEpoch ReceiverSimulator::LastEpoch() const

@@ -98,6 +98,8 @@ public:
     // The commands that were understood, oldest first (at most CommandLogCapacity).
     std::vector<ReceivedCommand> Commands() const;
     std::vector<ReceivedCommand> TakeCommands();
+    // The restarts since the last call, with their drawn times to the first fix.
+    std::vector<SimRestart> TakeRestarts();
 
     // The last epoch computed.
     SimEpoch LastEpoch() const;

@@ -7,22 +7,28 @@
 Scenario::Scenario(const SimulatorOptions &options)
     : sky_(options.seed), trajectory_(options), noise_(options.seed ^ 0x5EED5EEDu),
       signalNoise_(options.seed ^ 0x516A15u), geoidSeparationM_(options.geoidSeparationM),
-      systems_(SimSystem::All | (options.nmea411 ? SimSystem::Beidou : 0))
+      systems_(SimSystem::All | (options.nmea411 ? SimSystem::Beidou : 0)), coldTtffS_(options.coldTtffS),
+      warmTtffS_(options.warmTtffS), restartDraw_(options.seed ^ 0x7FF5EEDu)
 {
 }
 
 void Scenario::Restart(bool cold)
 {
-    restartPending_ = true;
-    restartLength_ = cold ? ColdRestartS : WarmRestartS;
+    std::uniform_real_distribution<double> within(0.9, 1.1);
+    const double ttff = (cold ? coldTtffS_ : warmTtffS_) * within(restartDraw_);
+    reacquiredAt_ = now_ + ttff;
+    restarts_.push_back({cold, ttff});
+}
+
+std::vector<SimRestart> Scenario::TakeRestarts()
+{
+    std::vector<SimRestart> taken;
+    taken.swap(restarts_);
+    return taken;
 }
 
 void Scenario::Compute(double t, int64_t unixMs, SimEpoch &epoch)
 {
-    if (restartPending_) {
-        reacquiredAt_ = t + restartLength_;
-        restartPending_ = false;
-    }
     const bool searching = t < reacquiredAt_;
 
     epoch = SimEpoch{};

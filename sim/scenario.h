@@ -9,12 +9,16 @@
 #include "trajectory.h"
 
 #include <random>
+#include <vector>
+
+struct SimRestart {
+    bool cold;
+    double ttffS; // drawn: from the command to the first valid solution's epoch
+};
 
 class Scenario {
 public:
-    static constexpr double UsableSnr = 33.0;    // dB-Hz; weaker satellites are tracked but rejected
-    static constexpr double ColdRestartS = 12.0; // time without a solution after a restart
-    static constexpr double WarmRestartS = 4.0;
+    static constexpr double UsableSnr = 33.0; // dB-Hz; weaker satellites are tracked but rejected
 
     explicit Scenario(const SimulatorOptions &options);
 
@@ -22,8 +26,14 @@ public:
     uint8_t Systems() const { return systems_; }
     void SetElevationMask(int degrees) { elevationMask_ = degrees; }
     int ElevationMask() const { return elevationMask_; }
-    // The solution is lost until the satellites are found again.
+    // The receiver's clock now, in the seconds of Compute's t: a restart
+    // counts from the moment its command arrived.
+    void SetNow(double t) { now_ = t; }
+    // The solution is lost until the satellites are found again, the
+    // options' time for the kind of start later, give or take 10 %.
     void Restart(bool cold);
+    // The restarts since the last call, with the times drawn for them.
+    std::vector<SimRestart> TakeRestarts();
 
     // The epoch t seconds after the first, stamped with unixMs.
     void Compute(double t, int64_t unixMs, SimEpoch &epoch);
@@ -40,6 +50,9 @@ private:
     int elevationMask_ = 5;
     double lastT_ = 0;
     double reacquiredAt_ = -1; // t from which satellites may be used again
-    bool restartPending_ = false;
-    double restartLength_ = 0;
+    double now_ = 0;
+    double coldTtffS_;
+    double warmTtffS_;
+    std::mt19937 restartDraw_; // of its own, so that the noise is the same with restarts and without
+    std::vector<SimRestart> restarts_;
 };

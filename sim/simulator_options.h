@@ -57,6 +57,11 @@ struct SimulatorOptions {
 
     int64_t startUnixMs = 0; // UTC of the first epoch; 0 takes the clock's whole second at Open
 
+    // How long the receiver goes without a valid solution after a restart
+    // command; each restart draws its time within 10 % of these.
+    double coldTtffS = 12.0;
+    double warmTtffS = 4.0;
+
     // Where the receiver is reached: -1 a pseudo-terminal, else a TCP port on
     // 127.0.0.1 (0: a free one).
     int32_t tcpPort = -1;

@@ -40,7 +40,11 @@ void Usage(FILE *out)
                  "  --sent FILE      write every byte sent, in order, to FILE\n"
                  "  --silence AT,FOR go quiet for FOR seconds, AT seconds after the start\n"
                  "                   (a network client is dropped meanwhile)\n"
-                 "  --verbose        print each command understood on standard error\n"
+                 "  --cold-ttff S    seconds from a cold restart to the first valid solution\n"
+                 "                   (default 12), each restart drawn within 10 %% of it\n"
+                 "  --warm-ttff S    the same after a warm restart (default 4)\n"
+                 "  --verbose        print each command understood, and each restart with its\n"
+                 "                   drawn time, on standard error\n"
                  "  --help           this text\n"
                  "  --version        the program's version\n");
 }
@@ -151,6 +155,12 @@ int main(int argc, char **argv)
             options.sentPath = value;
         } else if (!std::strcmp(arg, "--silence")) {
             needsValue(value && ParseSilence(value, options.silenceAtS, options.silenceForS));
+        } else if (!std::strcmp(arg, "--cold-ttff")) {
+            needsValue(value && ParseNumber(value, number) && number >= 0 && number <= 3600);
+            options.coldTtffS = number;
+        } else if (!std::strcmp(arg, "--warm-ttff")) {
+            needsValue(value && ParseNumber(value, number) && number >= 0 && number <= 3600);
+            options.warmTtffS = number;
         } else if (!std::strcmp(arg, "--verbose")) {
             verbose = true;
         } else {
@@ -193,9 +203,12 @@ int main(int argc, char **argv)
         const int signal = sigtimedwait(&stopSignals, nullptr, &tick);
         if (signal == SIGINT || signal == SIGTERM)
             break;
-        if (verbose)
+        if (verbose) {
             for (const ReceivedCommand &command : receiver.TakeCommands())
                 PrintCommand(command);
+            for (const SimRestart &restart : receiver.TakeRestarts())
+                std::fprintf(stderr, "restart %s %.3f s\n", restart.cold ? "cold" : "warm", restart.ttffS);
+        }
     }
     receiver.Close();
     return 0;

@@ -129,21 +129,34 @@ void TControlForm::Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDown
 
 const ReceiverDriver &TControlForm::Driver() const { return DriverOf(recorder_.ProtocolKind()); }
 
-void TControlForm::SendSetting(const CommandSequence &sequence)
+// The NMEA edit shows the text of the sentences sent.
+void TControlForm::ShowSentText(const CommandSequence &sequence)
 {
-    if (recorder_.Mode() != RecorderMode::Record)
-        return;
     for (const FramedCommand &command : sequence) {
         const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(command.bytes), command.length);
         if (bytes.startsWith('$'))
             NMEAEdit->setText(QString::fromLatin1(bytes.mid(1, bytes.indexOf('*') - 1)));
-        recorder_.SendUserCommand(command.bytes, command.length);
     }
 }
 
+void TControlForm::SendSetting(const CommandSequence &sequence)
+{
+    if (recorder_.Mode() != RecorderMode::Record)
+        return;
+    ShowSentText(sequence);
+    for (const FramedCommand &command : sequence)
+        recorder_.SendUserCommand(command.bytes, command.length);
+}
+
+// The recorder sends the restart, so that the time to the first fix counts
+// from the moment it was written.
 void TControlForm::RestartSpeedButtonClick(QObject *)
 {
-    SendSetting(Driver().restart(WarmRadioButton->isChecked() ? RestartKind::Warm : RestartKind::Cold));
+    const RestartKind kind = WarmRadioButton->isChecked() ? RestartKind::Warm : RestartKind::Cold;
+    if (recorder_.Mode() != RecorderMode::Record)
+        return;
+    ShowSentText(Driver().restart(kind));
+    recorder_.SendRestart(kind);
 }
 
 void TControlForm::SatSystemSpeedButtonClick(QObject *)

@@ -63,6 +63,7 @@ private:
     // The settings go out only while a recording from the port runs. A
     // sentence also shows in NMEAEdit as it would be typed: without its "$",
     // checksum and line end.
+    void ShowSentText(const CommandSequence &sequence);
     void SendSetting(const CommandSequence &sequence);
     void Step(UpDownControl *upDown, QLineEdit *edit, int step, UpDownButton button);
 

@@ -14,7 +14,8 @@ protected:
     ReceiverSimulator *sim = nullptr;
     std::vector<uint8_t> sent; // what the receiver sent since the recording began
 
-    TMainForm &StartWithSimulator(Protocol protocol, double epochRateHz)
+    TMainForm &StartWithSimulator(Protocol protocol, double epochRateHz,
+                                  const std::function<void(SimulatorOptions &)> &adjust = {})
     {
         TMainForm &main = Start();
         main.ProtComboBox->setCurrentIndex(int(protocol));
@@ -23,6 +24,8 @@ protected:
         options.protocol = SimProtocol(protocol);
         options.baud = 115200;
         options.epochRateHz = epochRateHz;
+        if (adjust)
+            adjust(options);
         EXPECT_TRUE(Rec().Link().StartSimulator(options));
         sim = Rec().Link().Simulator();
         sim->KeepSentBytes(true);

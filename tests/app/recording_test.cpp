@@ -320,6 +320,30 @@ TEST_F(RecordingTest, FileThatTookNothingIsNotLeftBehind)
     main.StopButtonClick(main.StopButton);
 }
 
+// A restart from the control window: the status line gives the time from
+// the command to the first valid solution, which stays readable while the
+// recording goes on.
+TEST_F(RecordingTest, StatusLineGivesTheFirstFixAfterARestart)
+{
+    TMainForm &main = StartWithSimulator(Protocol::Binr2, 10, [](SimulatorOptions &o) { o.warmTtffS = 1; });
+    Record();
+    ASSERT_TRUE(ServeUntil([&] { return Rec().State().Newest().Valid(); }));
+    TControlForm &control = *program->windows.ControlForm;
+    control.WarmRadioButton->setChecked(true);
+    control.RestartSpeedButtonClick(control.RestartSpeedButton);
+    ASSERT_TRUE(ServeUntil([&] { return main.InfoLabel->text().startsWith("First fix"); }, 5000))
+        << main.InfoLabel->text().toStdString();
+    const QStringList words = main.InfoLabel->text().split(' ');
+    ASSERT_EQ(words.size(), 7) << main.InfoLabel->text().toStdString();
+    EXPECT_EQ(words.mid(3).join(QChar(0x20)).toStdString(), "s after warm start");
+    const double seconds = words[2].toDouble();
+    EXPECT_GE(seconds, 0.9 - 0.05) << "the drawn time at least";
+    EXPECT_LE(seconds, 1.1 + 0.1 + 0.05) << "the drawn time, an epoch and the rounding at most";
+    Serve(1000);
+    EXPECT_TRUE(main.InfoLabel->text().startsWith("First fix")) << "not taken over by \"Receive...\" at once";
+    DrainAndStop();
+}
+
 // A stop right after a cut leaves no empty file of the cut behind; the
 // file the recording filled stays.
 TEST_F(RecordingTest, StopRightAfterACutLeavesNoEmptyFile)

@@ -440,24 +440,47 @@ TEST(SimulatorScenario, StaysNearTheTrackWhileSatellitesMoveSlowlyAndSignalsChan
     EXPECT_GT(signalChanges, 1000);
 }
 
-TEST(SimulatorScenario, RestartLosesTheSolutionUntilTheSatellitesAreFoundAgain)
+// The solution is lost from the command for the drawn time, within 10 % of
+// the option's, and the same seed draws the same times.
+TEST(SimulatorScenario, RestartLosesTheSolutionForItsDrawnTime)
 {
-    for (const bool cold : {true, false}) {
-        SimulatorOptions options;
+    SimulatorOptions options;
+    options.coldTtffS = 30;
+    options.warmTtffS = 6;
+    auto drawn = [&options](uint32_t seed) {
+        options.seed = seed;
         Scenario scenario(options);
         SimEpoch epoch;
-        scenario.Compute(0, NewYear2024Ms, epoch);
-        ASSERT_TRUE(epoch.valid);
-        scenario.Restart(cold);
-        const double lost = cold ? Scenario::ColdRestartS : Scenario::WarmRestartS;
-        for (double t = 1; t < 1 + lost; t += 0.5) {
+        std::vector<SimRestart> restarts;
+        double t = 0;
+        for (const bool cold : {true, false, true, false}) {
+            scenario.Compute(t, NewYear2024Ms, epoch);
+            EXPECT_TRUE(epoch.valid);
+            const double command = t + 0.25; // between two epochs
+            scenario.SetNow(command);
+            scenario.Restart(cold);
+            const SimRestart restart = scenario.TakeRestarts().at(0);
+            EXPECT_EQ(restart.cold, cold);
+            const double base = cold ? options.coldTtffS : options.warmTtffS;
+            EXPECT_GE(restart.ttffS, 0.9 * base);
+            EXPECT_LE(restart.ttffS, 1.1 * base);
+            for (t += 1; t < command + restart.ttffS; t += 0.1) {
+                scenario.Compute(t, NewYear2024Ms + int64_t(t * 1000), epoch);
+                EXPECT_FALSE(epoch.valid) << t;
+                EXPECT_EQ(epoch.UsedCount(), 0);
+                EXPECT_GT(epoch.satelliteCount, 0); // still in view
+            }
             scenario.Compute(t, NewYear2024Ms + int64_t(t * 1000), epoch);
-            EXPECT_FALSE(epoch.valid) << t;
-            EXPECT_EQ(epoch.UsedCount(), 0);
-            EXPECT_GT(epoch.satelliteCount, 0); // still in view
+            EXPECT_TRUE(epoch.valid) << cold;
+            restarts.push_back(restart);
         }
-        scenario.Compute(1 + lost, NewYear2024Ms + int64_t((1 + lost) * 1000), epoch);
-        EXPECT_TRUE(epoch.valid) << cold;
+        EXPECT_TRUE(scenario.TakeRestarts().empty());
+        return restarts;
+    };
+    const std::vector<SimRestart> first = drawn(7), again = drawn(7), other = drawn(8);
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].ttffS, again[i].ttffS);
+        EXPECT_NE(first[i].ttffS, other[i].ttffS);
     }
 }
 

@@ -2,6 +2,7 @@
 // files laid over everything the simulator sent, the cuts on SIGHUP, one
 // recorder per port, and the exit statuses.
 
+#include "headless_programs.h"
 #include "scratch_folder.h"
 
 #include <QElapsedTimer>
@@ -26,28 +27,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Only a guard against hangs; nothing is measured against it.
-constexpr int GuardMs = 90000;
-
-bool WaitUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > GuardMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-std::string ReadAll(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using namespace headless;
 
 size_t Count(const std::string &text, const std::string &word)
 {
@@ -106,50 +86,6 @@ Layout LayOver(const std::string &stream, const std::vector<fs::path> &files)
     return layout;
 }
 
-struct Simulator {
-    QProcess process;
-    std::string address;
-
-    bool Start(const fs::path &dir, const QStringList &arguments)
-    {
-        process.setStandardErrorFile(QString::fromStdString((dir / "sim.err").string()));
-        process.start(TALVENOR_SIM, arguments);
-        if (!process.waitForStarted() || !WaitUntil([&] { return process.canReadLine() || process.waitForReadyRead(100); }))
-            return false;
-        address = process.readLine().trimmed().toStdString();
-        return !address.empty();
-    }
-    ~Simulator()
-    {
-        process.terminate();
-        process.waitForFinished();
-    }
-};
-
-struct Recorder {
-    QProcess process;
-    fs::path errors;
-
-    void Start(const fs::path &dir, const QStringList &arguments, const char *errorFile = "record.err")
-    {
-        errors = dir / errorFile;
-        process.setStandardErrorFile(QString::fromStdString(errors.string()));
-        process.start(TALVENOR_RECORD, arguments);
-    }
-    std::string Said() const { return ReadAll(errors); }
-    // The exit status, or -1 when it did not end normally.
-    int Wait()
-    {
-        if (!WaitUntil([&] { return process.waitForFinished(100); }))
-            return -1;
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    ~Recorder()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-};
 
 struct RecordCase {
     const char *name;
@@ -391,6 +327,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "unknown option '--loud'"},
         ExitCase{"NotASerialPort", {"--port", "PORT", "--protocol", "binr", "--quiet"}, "/dev/null", 2,
                  "/dev/null is not a serial port"},
+        ExitCase{"UnknownStartKind", {"--port", "ttyUSB0", "--protocol", "nmea", "--ttff", "hot"}, "", 2,
+                 "--ttff takes cold, warm or cold,warm, not 'hot'"},
+        ExitCase{"CyclesWithoutACampaign", {"--port", "ttyUSB0", "--protocol", "nmea", "--cycles", "5"}, "", 2,
+                 "--cycles goes with --ttff"},
+        ExitCase{"PointWithoutADistance", {"--port", "ttyUSB0", "--protocol", "nmea", "--ttff", "cold", "--ref", "51.5,0,45"},
+                 "", 2, "--ref and --within go together"},
         ExitCase{"MalformedAddress", {"--port", "tcp://nowhere", "--protocol", "binr"}, "", 2,
                  "--port takes a network address as tcp://HOST:PORT, not 'tcp://nowhere'"},
         // No receiver, yet.
