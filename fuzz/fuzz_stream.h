@@ -3,8 +3,8 @@
 // through a ReceiverStream with its skies on, each frame's update goes to the
 // statistics (AccuracyTracker under the window's filters, under every filter
 // and under none, with the percentile figures a slice at a time) and the
-// binary messages to the side file's writer, into memory. Each target checks what
-// it must always hold and traps otherwise:
+// binary messages to the side file's writer, into memory. What must always
+// hold is checked, and a trap tells the fuzzer when it does not:
 //  - the figures measured a slice at a time are those of the plain table,
 //    to the last bit;
 //  - every line of the side file is a sentence with its checksum right.
@@ -125,8 +125,9 @@ struct Statistics {
     }
 };
 
-// Pushes `data` through the path of `protocol` as the chunks `pieces` give
-// it, then measures. check(input, frame) is called for every frame.
+// Pushes the chunks `pieces` one after the other through the path of
+// `protocol`, as reads of the port come, then measures; checkFrame(input,
+// frame) is called for every frame.
 template <typename Pieces, typename CheckFrame>
 void Run(Protocol protocol, const Pieces &pieces, CheckFrame &&checkFrame)
 {
