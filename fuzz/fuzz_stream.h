@@ -7,7 +7,9 @@
 // hold is checked, and a trap tells the fuzzer when it does not:
 //  - the figures measured a slice at a time are those of the plain table,
 //    to the last bit;
-//  - every line of the side file is a sentence with its checksum right.
+//  - every line of the side file is a sentence with its checksum right;
+//  - the stream pushed a byte at a time, as the playback's pacer reads it,
+//    gives the frames and solutions of the stream pushed a chunk at a time.
 
 #include "accepted_positions.h"
 #include "accuracy_percentiles.h"
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <vector>
 
 namespace fuzz_stream {
 
@@ -125,6 +128,27 @@ struct Statistics {
     }
 };
 
+// What a frame gave, to compare the two ways of pushing.
+struct Seen {
+    int result;
+    uint32_t changes;
+    double latitude, longitude; // of a changed solution
+    int32_t msOfDay;
+
+    static Seen Of(const InputFrame &frame, const ReceiverUpdate &update)
+    {
+        const bool solution = update.changes & ReceiverState::SolutionChanged;
+        const Solution &s = update.solution;
+        return {frame.result, update.changes & ~uint32_t(ReceiverState::SkyChanged), solution ? s.latitude : 0,
+                solution ? s.longitude : 0, solution ? s.time.utcMsOfDay : 0};
+    }
+    bool operator==(const Seen &other) const
+    {
+        return result == other.result && changes == other.changes && Same(latitude, other.latitude) &&
+               Same(longitude, other.longitude) && msOfDay == other.msOfDay;
+    }
+};
+
 // Pushes the chunks `pieces` one after the other through the path of
 // `protocol`, as reads of the port come, then measures; checkFrame(input,
 // frame) is called for every frame.
@@ -138,7 +162,9 @@ void Run(Protocol protocol, const Pieces &pieces, CheckFrame &&checkFrame)
     static Statistics strict({1.5f, 2.5f, true, true, true}, 10000);
     static Statistics recent({0, 0, false, false, false}, 7);
     static Statistics *const all[] = {&window, &strict, &recent};
+    static std::vector<Seen> seen;
     stream.Reset();
+    seen.clear();
     for (Statistics *statistics : all)
         statistics->Reset();
 
@@ -154,6 +180,7 @@ void Run(Protocol protocol, const Pieces &pieces, CheckFrame &&checkFrame)
         first = false;
         stream.Push(piece.data(), piece.size(), [&](size_t, const InputFrame &frame, const ReceiverUpdate &update) {
             checkFrame(stream.Input(), frame);
+            seen.push_back(Seen::Of(frame, update));
             if (!frame.state)
                 return;
             if (update.changes & ReceiverState::SolutionChanged)
@@ -167,6 +194,17 @@ void Run(Protocol protocol, const Pieces &pieces, CheckFrame &&checkFrame)
     std::free(text);
     for (Statistics *statistics : all)
         statistics->Finish();
+
+    static ReceiverStream paced(protocol, false);
+    paced.Reset();
+    size_t next = 0;
+    for (const std::span<const uint8_t> piece : pieces)
+        for (const uint8_t b : piece)
+            if (const InputFrame frame = paced.PushByte(b); frame.result != 0) {
+                Check(next < seen.size() && seen[next] == Seen::Of(frame, paced.Update()));
+                ++next;
+            }
+    Check(next == seen.size());
 }
 
 } // namespace fuzz_stream
