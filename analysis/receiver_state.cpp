@@ -135,7 +135,10 @@ uint32_t ReceiverState::TakeBinr(const BinrDecoder &decoder, int id)
             used_.Add(SystemGlonass, uint8_t(k + 1));
     }
     FillUse(use_, status);
-    solution_ = SolutionFromBinr(decoder);
+    const Solution s = SolutionFromBinr(decoder);
+    if (s.source == SolutionSource::None)
+        return UseChanged;
+    solution_ = s;
     ++solutionCount_;
     return SolutionChanged | UseChanged;
 }

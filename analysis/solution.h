@@ -102,8 +102,9 @@ SolutionSource NmeaSolutionSource(const NmeaReader &reader);
 // Each reads the records or sentences in place, right after the position
 // message has been decoded. The NMEA used-satellite counts come from the list
 // collected from GSA sentences. A sentence whose time, latitude or longitude
-// is damaged (not a well-formed field) gives no solution: source None. A
-// damaged height or dilution is left out (its Given flag clear, value 0).
+// is damaged (not a well-formed field) gives no solution: source None, and so
+// does a BINR latitude or longitude that is no finite number. A damaged
+// height or dilution is left out (its Given flag clear, value 0).
 Solution SolutionFromBinr(const BinrDecoder &decoder);
 Solution SolutionFromBinr2(const Binr2Decoder &decoder);
 Solution SolutionFromNmea(const NmeaReader &reader, const UsedSatelliteList &used);

@@ -78,10 +78,14 @@ Solution SolutionFromBinr(const BinrDecoder &decoder)
     SetStatus(s, pvt.NavStatus(), false);
     s.anomaly = decoder.SolutionStatus().StatusFlags() & StatusFlag::Anomaly;
 
+    // A damaged frame can make the position no number: no solution, as a
+    // damaged NMEA position; a height that is none is left out.
+    if (!std::isfinite(pvt.Latitude()) || !std::isfinite(pvt.Longitude()))
+        return Solution{};
     s.latitude = pvt.Latitude();
     s.longitude = pvt.Longitude();
-    s.height = pvt.Height();
-    s.heightGiven = true;
+    s.heightGiven = std::isfinite(pvt.Height());
+    s.height = s.heightGiven ? pvt.Height() : 0;
     SetVelocity(s, pvt.VelocityNorth(), pvt.VelocityEast());
 
     s.hdop = dop.Hdop();

@@ -1,12 +1,15 @@
-#include "binr_decoder.h"
+// BINR bytes through the whole path: as they come, then read as well-formed
+// frames, so that the records, the state and the side file see every field.
+
 #include "fuzz_frames.h"
+#include "fuzz_stream.h"
+
+#include <array>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    BinrDecoder decoder;
-    for (size_t i = 0; i < size; ++i)
-        decoder.PushByte(data[i]);
-    for (uint8_t b : FramedPieces(data, size, false))
-        decoder.PushByte(b);
+    const ByteStream framed = FramedPieces(data, size, false);
+    const std::array<std::span<const uint8_t>, 2> pieces{{{data, size}, framed}};
+    fuzz_stream::Run(Protocol::Binr, pieces, [](const ReceiverInput &, const InputFrame &) {});
     return 0;
 }

@@ -1,6 +1,7 @@
 // The solution record read from each protocol: units, status, dilutions,
 // used satellites and time.
 
+#include "receiver_state.h"
 #include "solution.h"
 
 #include "solution_sources.h"
@@ -98,6 +99,46 @@ TEST(SolutionFromBinr, TimeThatIsNoNumberIsNoUtc)
     EXPECT_EQ(Text(s.time.timeText), "00:00:00");
     EXPECT_FALSE(s.time.utcTimeKnown);
     EXPECT_FALSE(s.time.utcDateKnown);
+}
+
+// BINR sends its position as doubles: a damaged frame (BINR has no
+// checksum) can make any of them no number, which would stay in every
+// figure the statistics sum up.
+TEST(SolutionFromBinr, PositionThatIsNoNumberIsNoSolution)
+{
+    const double inf = INFINITY;
+    const struct {
+        double latitude, longitude, height;
+        bool solution, heightGiven;
+    } cases[] = {
+        {NAN, 0.1, 100, false, false},  {0.9, -NAN, 100, false, false}, {inf, 0.1, 100, false, false},
+        {0.9, -inf, 100, false, false}, {0.9, 0.1, NAN, true, false},   {0.9, 0.1, -inf, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.latitude << " " << c.longitude << " " << c.height);
+        BinrPvtVector good;
+        good.SetLatitude(0.5);
+        good.SetNavStatus(0x01);
+        BinrPvtVector damaged = good;
+        damaged.SetLatitude(c.latitude);
+        damaged.SetLongitude(c.longitude);
+        damaged.SetHeight(c.height);
+        BinrDecoder decoder;
+        ReceiverState state;
+        FeedBinr(decoder, good, BinrDopAndCounts{});
+        state.TakeBinr(decoder, BinrPvtVector::Id);
+        FeedBinr(decoder, damaged, BinrDopAndCounts{});
+
+        const Solution s = SolutionFromBinr(decoder);
+        EXPECT_EQ(s.source, c.solution ? SolutionSource::Binr : SolutionSource::None);
+        EXPECT_EQ(s.heightGiven, c.heightGiven);
+        EXPECT_EQ(s.HeightOrNone() == s.HeightOrNone(), c.heightGiven);
+        // The state keeps the solution before, and the status the message brought.
+        const uint32_t change = state.TakeBinr(decoder, BinrPvtVector::Id);
+        EXPECT_EQ((change & ReceiverState::SolutionChanged) != 0, c.solution);
+        EXPECT_TRUE(change & ReceiverState::UseChanged);
+        EXPECT_EQ(state.Newest().latitude, c.solution ? 0.9 : 0.5);
+    }
 }
 
 Binr2Pvt Binr2Position(uint32_t timeOfWeekMs)

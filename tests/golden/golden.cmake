@@ -1,16 +1,17 @@
-# Runs talvenor-convert on a copy of one recording and checks its outputs
-# against the expected ones byte for byte, or (MODE=update) makes its outputs
-# the expected ones.
+# Runs talvenor-convert and solution_lines on a copy of one recording and
+# checks their outputs against the expected ones byte for byte, or
+# (MODE=update) makes their outputs the expected ones.
 #
-#   cmake -DTOOL=... -DPROTOCOL=nmea|binr|binr2 -DINPUT=... -DEXPECTED=folder
-#         -DWORK=folder -DMODE=check|update -P golden.cmake
+#   cmake -DTOOL=... -DSOLUTIONS=... -DPROTOCOL=nmea|binr|binr2 -DINPUT=...
+#         -DEXPECTED=folder -DWORK=folder -DMODE=check|update -P golden.cmake
 #
-# Outputs: STEM.dump, what --dump prints, and for the binary protocols STEM.nme,
-# the side file; STEM is the input's name up to its first ".".
+# Outputs: STEM.dump, what --dump prints; STEM.stats, what --stats prints;
+# STEM.solutions, one line per solution (solution_lines); and for the binary
+# protocols STEM.nme, the side file. STEM is the input's name up to its first ".".
 
 get_filename_component(name "${INPUT}" NAME)
 get_filename_component(stem "${INPUT}" NAME_WE)
-set(outputs ${stem}.dump)
+set(outputs ${stem}.dump ${stem}.stats ${stem}.solutions)
 if(NOT PROTOCOL STREQUAL "nmea")
   list(APPEND outputs ${stem}.nme)
 endif()
@@ -29,6 +30,12 @@ function(run_tool stdout)
 endfunction()
 
 run_tool("${WORK}/${stem}.dump" --dump)
+run_tool("${WORK}/${stem}.stats" --stats)
+execute_process(COMMAND "${SOLUTIONS}" ${PROTOCOL} "${name}" WORKING_DIRECTORY "${WORK}"
+                OUTPUT_FILE "${WORK}/${stem}.solutions" ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "solution_lines ${PROTOCOL} ${name}: exit ${status}\n${errors}")
+endif()
 if(NOT PROTOCOL STREQUAL "nmea")
   run_tool(/dev/null)
 endif()
