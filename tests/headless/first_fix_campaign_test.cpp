@@ -36,6 +36,12 @@ struct Timed {
     double seconds;
 };
 
+#ifdef TALVENOR_SLOW_PROGRAMS
+constexpr double LatencyS = 0.25; // sanitized programs
+#else
+constexpr double LatencyS = 0.05;
+#endif
+
 TEST_P(FirstFixCampaignRun, EachCycleWithinItsDrawnTime)
 {
     const CampaignCase &c = GetParam();
@@ -74,7 +80,7 @@ TEST_P(FirstFixCampaignRun, EachCycleWithinItsDrawnTime)
         EXPECT_EQ(measured[i].kind, i % 2 ? "warm" : "cold") << i;
         EXPECT_EQ(measured[i].kind, drawn[i].kind) << i;
         EXPECT_GE(measured[i].seconds, drawn[i].seconds - 0.05) << i << "\n" << out;
-        EXPECT_LE(measured[i].seconds, drawn[i].seconds + EpochS + 0.05) << i << "\n" << out;
+        EXPECT_LE(measured[i].seconds, drawn[i].seconds + EpochS + LatencyS) << i << "\n" << out;
     }
     if (c.json) {
         EXPECT_NE(out.find(R"("start":"cold","n":5,)"), std::string::npos) << out;
