@@ -9,11 +9,15 @@
 
 PairError ErrorAgainst(const ReferencePosition &reference, const GeodeticPoint &position)
 {
-    const LocalOffset offset = LocalOffsetFrom(reference.position, position);
+    // A reference without a height still has a frame: the one on the ellipsoid.
+    GeodeticPoint origin = reference.position;
+    if (std::isnan(origin.height))
+        origin.height = 0;
+    const LocalOffset offset = LocalOffsetFrom(origin, position);
     PairError e;
     e.east = offset.east;
     e.north = offset.north;
-    e.up = offset.up; // NaN when either height is
+    e.up = std::isnan(reference.position.height) ? NoHeight : offset.up; // NaN too without the solution's height
     e.horizontal = std::sqrt(HorizontalSquared(offset));
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
     e.along = reference.moving ? e.east * reference.headingEast + e.north * reference.headingNorth : none;

@@ -36,7 +36,9 @@ void ReceiverSimulator::RunEpoch()
     if (truthFile_) {
         TrackText row;
         TruthRow(row, epoch_);
+        // Whole rows, even when the simulator is killed.
         std::fwrite(row.view().data(), 1, row.view().size(), truthFile_);
+        std::fflush(truthFile_);
     }
 
     Speaker().SendEpoch(epoch_, *this);

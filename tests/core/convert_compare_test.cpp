@@ -27,22 +27,6 @@ namespace {
 constexpr double kRadians = std::numbers::pi / 180;
 constexpr int64_t kStartMs = 1765800000000;
 
-struct Enu {
-    double east, north, up;
-};
-
-// The offset of `p` from `origin` along the east, north and up axes at the origin.
-Enu EnuOffset(const GeodeticPoint &origin, const GeodeticPoint &p)
-{
-    const EarthVector o = EarthCentred(origin);
-    const EarthVector v = EarthCentred(p);
-    const double dx = v.x - o.x, dy = v.y - o.y, dz = v.z - o.z;
-    const double sinLat = std::sin(origin.latitude), cosLat = std::cos(origin.latitude);
-    const double sinLon = std::sin(origin.longitude), cosLon = std::cos(origin.longitude);
-    return {-sinLon * dx + cosLon * dy, -sinLat * cosLon * dx - sinLat * sinLon * dy + cosLat * dz,
-            cosLat * cosLon * dx + cosLat * sinLon * dy + sinLat * dz};
-}
-
 // "YYYY-MM-DDThh:mm:ss.sssZ" by the C library.
 std::string IsoTime(int64_t unixMs)
 {
@@ -216,7 +200,7 @@ TEST_P(CompareWithTruth, ErrorsAreEachSolutionsOffsetFromItsTruePosition)
         const auto found = expected.find(f[0]);
         ASSERT_NE(found, expected.end()) << lines[i];
         const SimEpoch &e = *found->second;
-        const Enu want = EnuOffset(
+        const EastNorthUp want = EnuOffset(
             {e.trueLatitudeDeg * kRadians, e.trueLongitudeDeg * kRadians, e.trueHeightM},
             {e.latitudeDeg * kRadians, e.longitudeDeg * kRadians, e.heightM});
         EXPECT_NEAR(std::stod(f[1]), want.east, tolerance) << lines[i];
