@@ -132,7 +132,7 @@ std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOption
                 return "unknown reference protocol '" + value + "': use binr, binr2, nmea or csv";
             refProtocolGiven = true;
         } else if (name == "--max-gap") {
-            if (!ReadNumber(value, o.maxGapS) || o.maxGapS < 0 || o.maxGapS > 1e6)
+            if (!ReadNumber(value, o.maxGapS) || !(o.maxGapS >= 0 && o.maxGapS <= 1e6))
                 return "--max-gap takes seconds, 0 or more, not '" + value + "'";
             gapGiven = true;
         } else if (name == "--ref") {
