@@ -110,7 +110,7 @@ struct CompareCase {
     double radiusM;
     double referenceHz;
     double gapFrom, gapTo; // seconds without reference epochs
-    const char *referenceKind; // "csv": the truth file; else a BINR2 recording of the truth
+    const char *referenceKind; // "csv": the truth file; else a BINR2 recording of the truth, its gaps without a fix
     double maxGapS;
 };
 
@@ -142,12 +142,14 @@ TEST_P(CompareWithTruth, ErrorsAreEachSolutionsOffsetFromItsTruePosition)
         reference = "truth.csv";
         Write(reference, ByteStream(file.begin(), file.end()));
     } else {
-        // A perfect receiver: the truth sent as its solutions.
-        std::vector<SimEpoch> perfect = truth;
+        // A perfect receiver: the truth sent as its solutions, without a fix in the gap.
+        std::vector<SimEpoch> perfect = TruthEpochs(epochs, c.receiverHz, c.referenceHz, 0, 0);
         for (SimEpoch &e : perfect) {
             e.latitudeDeg = e.trueLatitudeDeg;
             e.longitudeDeg = e.trueLongitudeDeg;
             e.heightM = e.trueHeightM;
+            const double t = double(e.unixMs - kStartMs) / 1000;
+            e.valid = !(t >= c.gapFrom && t < c.gapTo);
         }
         SimulatorOptions referenceOptions = options;
         referenceOptions.protocol = Protocol::Binr2;
