@@ -265,9 +265,9 @@ bool Compare(const std::string &path, RecordingChunks &chunks, const ConvertOpti
     auto stream = std::make_unique<ReceiverStream>(options.protocol, false);
     ReferenceComparison comparison(reference, options.filters, options.maxGapS);
     const bool read = Decode(chunks, *stream, [&](uint64_t, const InputFrame &, const ReceiverUpdate &update) {
-        PairError error;
         if (!(update.changes & ReceiverState::SolutionChanged))
             return;
+        PairError error;
         const int result = comparison.Take(update.solution, error);
         if (result == ReferenceComparison::Paired || result == ReferenceComparison::NoMemory) {
             ErrorsCsvLine(line, error);

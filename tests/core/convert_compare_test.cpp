@@ -114,6 +114,8 @@ struct CompareCase {
     double maxGapS;
 };
 
+void PrintTo(const CompareCase &c, std::ostream *out) { *out << c.name; }
+
 class CompareWithTruth : public ConvertTool, public testing::WithParamInterface<CompareCase> {};
 
 TEST_P(CompareWithTruth, ErrorsAreEachSolutionsOffsetFromItsTruePosition)
