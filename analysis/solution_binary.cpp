@@ -140,9 +140,10 @@ Solution SolutionFromBinr2(const Binr2Decoder &decoder)
     SetWeekTime(s, int32_t(timeOfWeekMs / 1000u), pvt.WeekNumber());
     if (timeOfWeekMs < kMsPerWeek) {
         const Binr2TimeInfo &timeInfo = decoder.TimeInfo();
-        const int64_t leapMs =
-            (timeInfo.TimeFlags() & Binr2TimeInfo::LeapSecondsValid) ? timeInfo.LeapSeconds() * 1000 : 0;
+        const bool leapKnown = timeInfo.TimeFlags() & Binr2TimeInfo::LeapSecondsValid;
+        const int64_t leapMs = leapKnown ? timeInfo.LeapSeconds() * 1000 : 0;
         SetUtc(s.time, UnixMsOfWeekTime(pvt.WeekNumber(), int64_t(timeOfWeekMs) - leapMs));
+        s.time.satelliteScale = !leapKnown;
     }
     return s;
 }

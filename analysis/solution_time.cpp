@@ -22,6 +22,14 @@ int64_t UtcMilliseconds(const SolutionTime &time)
     return time.utcDay * kMsPerDay + time.utcMsOfDay;
 }
 
+bool ComparableUtc(const SolutionTime &time, int64_t &unixMs)
+{
+    if (!time.utcTimeKnown || !time.utcDateKnown || time.satelliteScale)
+        return false;
+    unixMs = UtcMilliseconds(time);
+    return true;
+}
+
 void SetUtc(SolutionTime &time, int64_t unixMs)
 {
     const int64_t day = FloorDiv(unixMs, kMsPerDay);

@@ -19,11 +19,19 @@ struct SolutionTime {
     bool utcDateKnown = false;
     int32_t utcMsOfDay = 0; // milliseconds since midnight; up to 86 400 999 in a leap second
     int32_t utcDay = 0;     // days since 1 January 1970
+    // The time is the satellites' own scale, ahead of UTC by the leap
+    // seconds, which the receiver has not told yet (BINR2 before its time
+    // message says them).
+    bool satelliteScale = false;
 };
 
 // Milliseconds since 1970-01-01 00:00:00 UTC of a time whose date and time
 // of day are both known.
 int64_t UtcMilliseconds(const SolutionTime &time);
+
+// The same for a time that can be set beside other receivers' times: date
+// and time of day known, and on the UTC scale. False otherwise.
+bool ComparableUtc(const SolutionTime &time, int64_t &unixMs);
 
 // Sets the UTC date and time of day, both known, from milliseconds since 1970.
 void SetUtc(SolutionTime &time, int64_t unixMs);

@@ -5,6 +5,7 @@
 #include "receiver_simulator.h"
 
 #include "line_faults.h"
+#include "truth_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,13 @@ void ReceiverSimulator::RunEpoch()
     scenario_.Compute(double(elapsedUs_) / 1e6, startUnixMs_ + elapsedUs_ / 1000, epoch_);
     elapsedUs_ += intervalUs_;
     ++epochCount_;
+    if (truthFile_) {
+        TrackText row;
+        TruthRow(row, epoch_);
+        // Whole rows, even when the simulator is killed.
+        std::fwrite(row.view().data(), 1, row.view().size(), truthFile_);
+        std::fflush(truthFile_);
+    }
 
     Speaker().SendEpoch(epoch_, *this);
 }

@@ -1,6 +1,7 @@
 #include "receiver_simulator.h"
 
 #include "gnss_time.h"
+#include "truth_rows.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,13 +36,24 @@ int ReceiverSimulator::Open()
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0)
         return -errno;
     int result = UsesTcp() ? tcp_.Open(uint16_t(options_.tcpPort)) : pty_.Open();
-    if (result == 0 && !options_.sentPath.empty()) {
-        sentFile_ = std::fopen(options_.sentPath.c_str(), "wbe");
-        if (!sentFile_) {
+    auto openFile = [&](const std::string &path, FILE *&file) {
+        if (result != 0 || path.empty())
+            return;
+        file = std::fopen(path.c_str(), "wbe");
+        if (!file)
             result = -errno;
-            tcp_.Close();
-            pty_.Close();
-        }
+    };
+    openFile(options_.sentPath, sentFile_);
+    openFile(options_.truthPath, truthFile_);
+    if (truthFile_) {
+        TrackText head;
+        TruthHead(head);
+        std::fwrite(head.view().data(), 1, head.view().size(), truthFile_);
+    }
+    if (result != 0) {
+        tcp_.Close();
+        pty_.Close();
+        CloseFiles();
     }
     if (result != 0) {
         ::close(wake_[0]);
@@ -59,15 +71,22 @@ int ReceiverSimulator::Open()
     return 0;
 }
 
+void ReceiverSimulator::CloseFiles()
+{
+    for (FILE **file : {&sentFile_, &truthFile_}) {
+        if (*file)
+            std::fclose(*file);
+        *file = nullptr;
+    }
+}
+
 void ReceiverSimulator::Close()
 {
     Stop();
     std::lock_guard lock(mutex_);
     pty_.Close();
     tcp_.Close();
-    if (sentFile_)
-        std::fclose(sentFile_);
-    sentFile_ = nullptr;
+    CloseFiles();
     for (int &fd : wake_) {
         if (fd >= 0)
             ::close(fd);

@@ -47,11 +47,11 @@ public:
     ReceiverSimulator(const ReceiverSimulator &) = delete;
     ReceiverSimulator &operator=(const ReceiverSimulator &) = delete;
 
-    // Opens the pseudo-terminal, or starts listening, and the file of sent
-    // bytes; 0, or -errno.
+    // Opens the pseudo-terminal, or starts listening, and the files of sent
+    // bytes and of the truth; 0, or -errno.
     int Open();
     // Stops the thread, if any, closes the pseudo-terminal or the socket and
-    // the file of sent bytes.
+    // the files of sent bytes and of the truth.
     void Close();
     // The device the program opens, or the address it connects to
     // ("tcp://127.0.0.1:PORT"); empty before Open.
@@ -137,11 +137,13 @@ private:
     void Enqueue(const ByteStream &bytes);
     void Flush();
     void HangUp();
+    void CloseFiles();
 
     SimulatorOptions options_;
     PtyMaster pty_;
     TcpServerLine tcp_;
     FILE *sentFile_ = nullptr;
+    FILE *truthFile_ = nullptr;
     Clock::time_point silenceStart_ = Clock::time_point::max();
     Clock::time_point silenceEnd_ = Clock::time_point::max();
     int wake_[2] = {-1, -1};

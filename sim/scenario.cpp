@@ -77,6 +77,9 @@ void Scenario::Compute(double t, int64_t unixMs, SimEpoch &epoch)
     epoch.latitudeDeg = fix.latitudeDeg;
     epoch.longitudeDeg = fix.longitudeDeg;
     epoch.heightM = fix.heightM;
+    epoch.trueLatitudeDeg = fix.trueLatitudeDeg;
+    epoch.trueLongitudeDeg = fix.trueLongitudeDeg;
+    epoch.trueHeightM = fix.trueHeightM;
     epoch.velocityNorth = fix.velocityNorth;
     epoch.velocityEast = fix.velocityEast;
     epoch.velocityUp = fix.velocityUp;

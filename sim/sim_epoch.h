@@ -15,6 +15,8 @@ struct SimEpoch {
     double longitudeDeg = 0;
     double heightM = 0; // above the geoid
     double geoidSeparationM = 0;
+    // The true position, before the solution's error; height above the geoid.
+    double trueLatitudeDeg = 0, trueLongitudeDeg = 0, trueHeightM = 0;
     double velocityNorth = 0, velocityEast = 0, velocityUp = 0; // m/s
 
     double hdop = 99.9, vdop = 99.9, pdop = 99.9;

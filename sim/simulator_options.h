@@ -67,6 +67,8 @@ struct SimulatorOptions {
     int32_t tcpPort = -1;
     // A file that gets every byte sent, in order, as it goes out; empty: none.
     std::string sentPath;
+    // A file that gets the true position of every epoch as a CSV track; empty: none.
+    std::string truthPath;
     // The receiver goes quiet for silenceForS seconds, silenceAtS seconds
     // after Open: it sends nothing, and a network client is dropped (and no
     // new one taken) until the silence ends. 0: never.

@@ -38,6 +38,9 @@ void Usage(FILE *out)
                  "  --device NAME    the name in the version replies (default SIM-1)\n"
                  "  --tcp PORT       serve on 127.0.0.1:PORT, one client at a time (0: a free port)\n"
                  "  --sent FILE      write every byte sent, in order, to FILE\n"
+                 "  --truth FILE     write the true position of every epoch, before the\n"
+                 "                   solution's error, to FILE as a CSV track:\n"
+                 "                   time,latitude,longitude,height (above the geoid)\n"
                  "  --silence AT,FOR go quiet for FOR seconds, AT seconds after the start\n"
                  "                   (a network client is dropped meanwhile)\n"
                  "  --cold-ttff S    seconds from a cold restart to the first valid solution\n"
@@ -153,6 +156,9 @@ int main(int argc, char **argv)
         } else if (!std::strcmp(arg, "--sent")) {
             needsValue(value && *value);
             options.sentPath = value;
+        } else if (!std::strcmp(arg, "--truth")) {
+            needsValue(value && *value);
+            options.truthPath = value;
         } else if (!std::strcmp(arg, "--silence")) {
             needsValue(value && ParseSilence(value, options.silenceAtS, options.silenceForS));
         } else if (!std::strcmp(arg, "--cold-ttff")) {
@@ -183,8 +189,8 @@ int main(int argc, char **argv)
     if (const int result = receiver.Open(); result != 0) {
         std::fprintf(stderr, "talvenor-sim: cannot open %s: %s\n",
                      options.tcpPort >= 0          ? "the TCP port"
-                     : options.sentPath.empty()    ? "a pseudo-terminal"
-                                                   : "a pseudo-terminal or the file of sent bytes",
+                     : options.sentPath.empty() && options.truthPath.empty() ? "a pseudo-terminal"
+                                                   : "a pseudo-terminal or a file",
                      std::strerror(-result));
         return 1;
     }

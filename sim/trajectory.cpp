@@ -35,20 +35,27 @@ Trajectory::Fix Trajectory::At(double t, double dt, double hdop, double vdop, st
     started_ = true;
 
     const double w = 2 * std::numbers::pi / periodS_;
-    const double east = radiusM_ * std::sin(w * t) + errorEast_ + JitterM * unit(noise);
-    const double north = radiusM_ * std::cos(w * t) + errorNorth_ + JitterM * unit(noise);
+    const double trueEast = radiusM_ * std::sin(w * t);
+    const double trueNorth = radiusM_ * std::cos(w * t);
+    const double east = trueEast + errorEast_ + JitterM * unit(noise);
+    const double north = trueNorth + errorNorth_ + JitterM * unit(noise);
     const double up = errorUp_ + JitterM * unit(noise);
 
     const double sinLat = std::sin(latitudeDeg_ * Degree);
     const double w2 = 1 - WgsE2 * sinLat * sinLat;
     const double normalRadius = WgsA / std::sqrt(w2);
     const double meridianRadius = WgsA * (1 - WgsE2) / (w2 * std::sqrt(w2));
-    fix.latitudeDeg = latitudeDeg_ + north / meridianRadius / Degree;
     // Across the antimeridian the longitude is that of the other side, as a
     // receiver gives it: -180 to 180.
-    fix.longitudeDeg =
-        std::remainder(longitudeDeg_ + east / (normalRadius * std::cos(latitudeDeg_ * Degree)) / Degree, 360.0);
+    auto place = [&](double e, double n, double &latitude, double &longitude) {
+        latitude = latitudeDeg_ + n / meridianRadius / Degree;
+        longitude =
+            std::remainder(longitudeDeg_ + e / (normalRadius * std::cos(latitudeDeg_ * Degree)) / Degree, 360.0);
+    };
+    place(east, north, fix.latitudeDeg, fix.longitudeDeg);
     fix.heightM = heightM_ + up;
+    place(trueEast, trueNorth, fix.trueLatitudeDeg, fix.trueLongitudeDeg);
+    fix.trueHeightM = heightM_;
 
     fix.velocityEast = radiusM_ * w * std::cos(w * t) + VelocityNoise * unit(noise);
     fix.velocityNorth = -radiusM_ * w * std::sin(w * t) + VelocityNoise * unit(noise);

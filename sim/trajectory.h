@@ -15,6 +15,8 @@ public:
         double latitudeDeg = 0, longitudeDeg = 0, heightM = 0;
         double velocityNorth = 0, velocityEast = 0, velocityUp = 0;
         double sigmaEast = 0, sigmaNorth = 0, sigmaUp = 0; // the error's standard deviation
+        // Where the receiver truly is, on its circle, before the error.
+        double trueLatitudeDeg = 0, trueLongitudeDeg = 0, trueHeightM = 0;
     };
 
     // The solution at t seconds, dt after the previous one.

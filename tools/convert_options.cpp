@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "receiver_driver.h"
 
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -35,12 +36,41 @@ bool ReadTrackFormat(const std::string &name, TrackFormat &format)
     return false;
 }
 
+// "binr", "binr2", "nmea" or "csv".
+bool ReadReferenceKind(const std::string &name, ConvertOptions &o)
+{
+    o.referenceIsTrack = name == "csv";
+    return o.referenceIsTrack || ReadProtocol(name, o.referenceProtocol);
+}
+
+// The kind of the reference by its extension: a recording's own, or ".csv".
+bool ReferenceKindOfName(const std::string &path, ConvertOptions &o)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string extension = path.substr(dot);
+    for (char &c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    o.referenceIsTrack = extension == ".csv";
+    for (size_t p = 0; p < ProtocolCount && !o.referenceIsTrack; ++p) {
+        if (extension == DriverOf(Protocol(p)).fileExtension) {
+            o.referenceProtocol = Protocol(p);
+            return true;
+        }
+    }
+    return o.referenceIsTrack;
+}
+
 } // namespace
 
 std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOptions &o)
 {
     bool optionsEnded = false;
-    std::string filterName; // of the last option that only --stats and --to use
+    std::string filterName; // of the last option that only --stats, --to and --compare use
+    bool refProtocolGiven = false;
+    bool gapGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (optionsEnded || arg.empty() || arg[0] != '-') {
@@ -80,7 +110,7 @@ std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOption
         // Options with a value, as "--name VALUE" or "--name=VALUE".
         const std::string name = OptionName(arg);
         if (name != "--protocol" && name != "--to" && name != "--ref" && name != "--max-hdop" &&
-            name != "--max-vdop")
+            name != "--max-vdop" && name != "--compare" && name != "--ref-protocol" && name != "--max-gap")
             return "unknown option '" + arg + "' (try --help)";
         std::string value;
         if (!TakeOptionValue(argc, argv, i, value))
@@ -94,6 +124,17 @@ std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOption
             if (!ReadTrackFormat(value, o.track))
                 return "unknown track format '" + value + "': use gpx, kml or csv";
             o.trackGiven = true;
+        } else if (name == "--compare") {
+            o.compare = true;
+            o.referencePath = value;
+        } else if (name == "--ref-protocol") {
+            if (!ReadReferenceKind(value, o))
+                return "unknown reference protocol '" + value + "': use binr, binr2, nmea or csv";
+            refProtocolGiven = true;
+        } else if (name == "--max-gap") {
+            if (!ReadNumber(value, o.maxGapS) || !(o.maxGapS >= 0 && o.maxGapS <= 1e6))
+                return "--max-gap takes seconds, 0 or more, not '" + value + "'";
+            gapGiven = true;
         } else if (name == "--ref") {
             if (!ReadReference(value, o.reference))
                 return "--ref takes LAT,LON,H in degrees, degrees and metres, not '" + value + "'";
@@ -109,18 +150,27 @@ std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOption
 
     if (!o.protocolGiven)
         return "--protocol binr|binr2|nmea is required (try --help)";
-    if (o.dump && (o.stats || o.trackGiven))
-        return "--dump cannot go with --stats or --to";
-    if (!filterName.empty() && !o.stats && !o.trackGiven)
-        return filterName + " goes with --stats or --to";
-    if (o.json && !o.stats)
-        return "--json goes with --stats";
+    if (o.dump && (o.stats || o.trackGiven || o.compare))
+        return "--dump cannot go with --stats, --to or --compare";
+    if (o.compare && o.stats)
+        return "--compare cannot go with --stats";
+    if (o.compare && o.trackGiven && o.track != TrackFormat::Csv)
+        return "--compare writes its errors with --to csv only";
+    if ((refProtocolGiven || gapGiven) && !o.compare)
+        return std::string(refProtocolGiven ? "--ref-protocol" : "--max-gap") + " goes with --compare";
+    if (o.compare && !refProtocolGiven && !ReferenceKindOfName(o.referencePath, o))
+        return "cannot tell the protocol of the reference '" + o.referencePath +
+               "' from its name (.nme, .dat, .b2 or .csv): give --ref-protocol";
+    if (!filterName.empty() && !o.stats && !o.trackGiven && !o.compare)
+        return filterName + " goes with --stats or --to, or with --compare";
+    if (o.json && !o.stats && !o.compare)
+        return "--json goes with --stats or --compare";
     if (o.referenceGiven && !o.stats)
         return "--ref goes with --stats";
     if (o.files.empty())
         return "no FILE given (try --help)";
     // An NMEA recording is its own NMEA file: without a report, it is dumped.
-    if (!DriverOf(o.protocol).sideFile && !o.stats && !o.trackGiven)
+    if (!DriverOf(o.protocol).sideFile && !o.stats && !o.trackGiven && !o.compare)
         o.dump = true;
     return "";
 }

@@ -28,6 +28,13 @@ struct ConvertOptions {
     bool referenceGiven = false;
     GeodeticPoint reference; // radians, radians, metres
 
+    // --compare: the errors against a reference recording or CSV track.
+    bool compare = false;
+    std::string referencePath;
+    bool referenceIsTrack = false; // a CSV track; else a recording of referenceProtocol
+    Protocol referenceProtocol = Protocol::Nmea;
+    double maxGapS = 2;
+
     std::vector<std::string> files;
 };
 

@@ -6,6 +6,12 @@
 #include <cstdio>
 #include <memory>
 
+struct FileCloser {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+// A file open for reading or writing, closed when it goes.
+using File = std::unique_ptr<FILE, FileCloser>;
+
 // A recording read a chunk at a time. The first chunk is read before any
 // output is made, so that a file that cannot be read makes none, and an
 // earlier side file can be checked against it.

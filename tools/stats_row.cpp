@@ -1,5 +1,7 @@
 #include "stats_row.h"
 
+#include "report_text.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -35,15 +37,6 @@ namespace {
 constexpr const char *kKeys[] = {"file",   "all",   "accepted", "availability", "lat",   "lon", "height",
                                  "rms2d",  "rmsh",  "cep50",    "cep95",        "drms2", "v95"};
 
-// A figure, or the text for none: "-" in the table, null in JSON.
-void PrintNumber(FILE *out, bool given, double value, int decimals, const char *none)
-{
-    if (given && std::isfinite(value))
-        std::fprintf(out, "%.*f", decimals, value);
-    else
-        std::fputs(none, out);
-}
-
 // The numbers after the counts, each preceded by its separator (and key).
 void PrintFigures(FILE *out, const StatsRow &row, bool json)
 {
@@ -64,22 +57,6 @@ void PrintFigures(FILE *out, const StatsRow &row, bool json)
             std::fputc('\t', out);
         PrintNumber(out, given, figures[i].value, figures[i].decimals, json ? "null" : "-");
     }
-}
-
-// A JSON string of a file name: quotes, backslashes and control characters
-// escaped; other bytes as they are (names are UTF-8 on the systems this runs on).
-void PrintJsonString(FILE *out, const std::string &text)
-{
-    std::fputc('"', out);
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            std::fprintf(out, "\\%c", c);
-        else if (static_cast<unsigned char>(c) < 0x20)
-            std::fprintf(out, "\\u%04x", unsigned(c));
-        else
-            std::fputc(c, out);
-    }
-    std::fputc('"', out);
 }
 
 } // namespace

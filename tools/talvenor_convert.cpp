@@ -5,16 +5,21 @@
 //                                                             byte whose decoder result is not 0
 //   talvenor-convert --protocol P --stats [...] FILE...       one row of accuracy figures per FILE
 //   talvenor-convert --protocol P --to gpx|kml|csv FILE...    the accepted solutions as a track
+//   talvenor-convert --protocol P --compare REF FILE...       one row of errors against a
+//                                                             reference per FILE
 //
 // The side file is what playing FILE in the program writes: the same decoder
 // and the same sentences in the same order. The figures and the track judge
 // the solutions as the statistics window does.
 
 #include "background_file.h"
+#include "compare_row.h"
 #include "convert_options.h"
+#include "errors_csv.h"
 #include "nmea_writer.h"
 #include "output_name.h"
 #include "recording_decode.h"
+#include "reference_loading.h"
 #include "regular_file.h"
 #include "side_file_check.h"
 #include "solution_report.h"
@@ -43,6 +48,8 @@ void Usage(FILE *out)
                  "       %s --protocol binr|binr2|nmea --stats [--ref LAT,LON,H] [--max-hdop X]\n"
                  "                 [--max-vdop X] [--diff] [--3d] [--json] FILE...\n"
                  "       %s --protocol binr|binr2|nmea --to gpx|kml|csv [filters] FILE...\n"
+                 "       %s --protocol binr|binr2|nmea --compare REFERENCE [--ref-protocol Q]\n"
+                 "                 [--max-gap SECONDS] [filters] [--json] [--to csv] FILE...\n"
                  "\n"
                  "Writes each FILE's side NMEA file: FILE's name up to and including its\n"
                  "first \".\", then \"nme\" (\"log.dat\" gives \"log.nme\"). A file there that\n"
@@ -61,10 +68,26 @@ void Usage(FILE *out)
                  "                   recording gives them (BINR2: above the ellipsoid), of the\n"
                  "                   solutions that have one (RMC alone has none)\n"
                  "  --ref LAT,LON,H  the figures about this point (degrees, degrees, metres)\n"
-                 "  --json           one JSON object per FILE instead of the table\n"
+                 "  --json           one JSON object per FILE instead of the table (--stats,\n"
+                 "                   --compare)\n"
                  "  --to F           instead write the accepted solutions beside FILE as a\n"
                  "                   track: \"log.dat\" gives \"log.gpx\", \"log.kml\" or \"log.csv\";\n"
                  "                   heights above the geoid (sea level)\n"
+                 "  --compare REFERENCE\n"
+                 "                   instead print one row per FILE of its accepted solutions'\n"
+                 "                   errors against REFERENCE, a recording or a CSV track\n"
+                 "                   (time,latitude,longitude,height) of the true positions,\n"
+                 "                   matched by UTC time: pairs, unmatched, the mean errors\n"
+                 "                   east, north and up, CEP50, CEP95, 2DRMS, the 95 %% vertical\n"
+                 "                   error, the rms along-track and cross-track errors (where\n"
+                 "                   the reference moves faster than 0.2 m/s) and the largest\n"
+                 "                   horizontal error, metres; heights above the geoid;\n"
+                 "                   with --to csv, each pair's errors beside FILE\n"
+                 "                   (\"log.dat\" gives \"log.errors.csv\")\n"
+                 "  --ref-protocol Q the reference's protocol: binr, binr2, nmea or csv; else\n"
+                 "                   by its extension (.dat, .b2, .nme, .csv)\n"
+                 "  --max-gap S      reference epochs further apart than S seconds (default 2)\n"
+                 "                   leave the solutions between them unmatched\n"
                  "  --max-hdop X, --max-vdop X\n"
                  "                   accept solutions up to these dilutions (0: no limit)\n"
                  "  --diff           accept differential solutions only\n"
@@ -74,7 +97,7 @@ void Usage(FILE *out)
                  "  --version        the program's version\n"
                  "\n"
                  "Exit status: 0 when every file was done, 2 when anything failed.\n",
-                 program, program, program, program);
+                 program, program, program, program, program);
 }
 
 // The name for an output of `path`, said on stderr when it is not the
@@ -101,11 +124,6 @@ void ReportCannotCreate(const std::string &path, int error)
 {
     std::fprintf(stderr, "%s: %s: cannot create: %s\n", program, path.c_str(), std::strerror(error));
 }
-
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 bool Dump(const std::string &path, RecordingChunks &chunks, Protocol protocol, bool several)
 {
@@ -216,6 +234,63 @@ bool Report(const std::string &path, RecordingChunks &chunks, const ConvertOptio
     return done;
 }
 
+// --compare: the errors of the file's solutions against the reference, and
+// with --to csv the errors file.
+bool Compare(const std::string &path, RecordingChunks &chunks, const ConvertOptions &options,
+             const ReferenceTrack &reference, OutputNames &names)
+{
+    File errors;
+    std::string errorsPath;
+    bool done = true;
+    if (options.trackGiven) {
+        errorsPath = ChooseOutput(names, path, "errors.csv", "errors file",
+                                  [](const std::string &name) { return HoldsErrorsCsv(name.c_str()); });
+        if (!errorsPath.empty())
+            errors.reset(OpenRegularStream(errorsPath.c_str()));
+        if (!errorsPath.empty() && !errors)
+            ReportCannotCreate(errorsPath, errno);
+        if (errors)
+            names.Made(errorsPath);
+        done = errors != nullptr;
+    }
+    TrackText line;
+    auto write = [&] {
+        if (errors)
+            std::fwrite(line.view().data(), 1, line.view().size(), errors.get());
+        line.Clear();
+    };
+    ErrorsCsvHead(line);
+    write();
+
+    auto stream = std::make_unique<ReceiverStream>(options.protocol, false);
+    ReferenceComparison comparison(reference, options.filters, options.maxGapS);
+    const bool read = Decode(chunks, *stream, [&](uint64_t, const InputFrame &, const ReceiverUpdate &update) {
+        if (!(update.changes & ReceiverState::SolutionChanged))
+            return;
+        PairError error;
+        const int result = comparison.Take(update.solution, error);
+        if (result == ReferenceComparison::Paired || result == ReferenceComparison::NoMemory) {
+            ErrorsCsvLine(line, error);
+            write();
+        }
+    });
+    if (!read) {
+        ReportReadError(path);
+        done = false;
+    }
+    if (errors && (std::ferror(errors.get()) || std::fclose(errors.release()) != 0)) {
+        std::fprintf(stderr, "%s: %s: write error: %s\n", program, errorsPath.c_str(), std::strerror(errno));
+        done = false;
+    }
+    ComparisonFigures figures;
+    if (comparison.ErrorsLost() || !comparison.Measure(figures)) {
+        std::fprintf(stderr, "%s: %s: not enough memory for the figures\n", program, path.c_str());
+        return false;
+    }
+    PrintCompareRow(stdout, path, figures, options.json);
+    return done;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -237,6 +312,19 @@ int main(int argc, char **argv)
     const bool report = options.stats || options.trackGiven;
     if (options.stats && !options.json)
         PrintStatsHeader(stdout);
+    ReferenceTrack reference;
+    if (options.compare) {
+        const std::string error = LoadReference(options, reference);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s: %s: %s\n", program, options.referencePath.c_str(), error.c_str());
+            return ExitFailure;
+        }
+        if (reference.Count() == 0)
+            std::fprintf(stderr, "%s: %s: no valid position with a UTC time; every solution is unmatched\n",
+                         program, options.referencePath.c_str());
+        if (!options.json)
+            PrintCompareHeader(stdout);
+    }
 
     AccuracyPercentiles percentiles;
     OutputNames names;
@@ -259,6 +347,8 @@ int main(int argc, char **argv)
         bool done;
         if (options.dump)
             done = Dump(path, chunks, options.protocol, options.files.size() > 1);
+        else if (options.compare)
+            done = Compare(path, chunks, options, reference, names);
         else if (report)
             done = Report(path, chunks, options, names, percentiles);
         else

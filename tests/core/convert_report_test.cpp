@@ -341,6 +341,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"ref_without_stats", "--protocol nmea --to gpx --ref 1,2,3 a.nme", "--ref goes with --stats"},
         OptionCase{"dump_with_stats", "--protocol nmea --dump --to gpx a.nme", "--dump cannot go with"},
         OptionCase{"no_protocol", "--to gpx a.nme", "--protocol binr|binr2|nmea is required"},
+        OptionCase{"compare_with_stats", "--protocol nmea --stats --compare r.csv a.nme", "cannot go with --stats"},
+        OptionCase{"compare_to_gpx", "--protocol nmea --compare r.csv --to gpx a.nme", "with --to csv only"},
+        OptionCase{"reference_of_no_known_kind", "--protocol nmea --compare r.txt a.nme", "give --ref-protocol"},
+        OptionCase{"unknown_reference_protocol", "--protocol nmea --compare r --ref-protocol gpx a.nme",
+                   "unknown reference protocol 'gpx'"},
+        OptionCase{"max_gap_without_compare", "--protocol nmea --stats --max-gap 3 a.nme", "goes with --compare"},
+        OptionCase{"max_gap_negative", "--protocol nmea --compare r.csv --max-gap -1 a.nme", "--max-gap takes"},
         OptionCase{"unknown_option", "--protocol nmea --stats --obs a.nme", "unknown option '--obs'"}),
     [](const testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
 

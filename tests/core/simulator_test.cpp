@@ -11,6 +11,8 @@
 #include "nmea_reader.h"
 #include "receiver_simulator.h"
 #include "scenario.h"
+#include "earth_centred.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -1014,6 +1017,44 @@ TEST(ReceiverSimulator, PollDrivesItWithoutAThread)
     EXPECT_EQ(sim.Start(), 0); // and a thread can take over
     sim.Stop();
     EXPECT_FALSE(sim.Running());
+}
+
+// The truth file: a row for every epoch, at the epoch's time, on the circle
+// the receiver travels, before any error.
+TEST(ReceiverSimulator, TruthFileHoldsEveryEpochsTruePosition)
+{
+    ScratchFolder folder("talvenor_truth");
+    SimulatorOptions options = Fast(SimProtocol::Nmea); // 50 epochs a second
+    options.truthPath = (folder.Path() / "truth.csv").string();
+    ReceiverSimulator sim(options);
+    ASSERT_EQ(sim.Open(), 0);
+    const auto deadline = Clock::now() + Guard;
+    while (sim.EpochCount() < 10 && Clock::now() < deadline)
+        ASSERT_GE(sim.Poll(100), 0);
+    sim.Close();
+
+    std::ifstream in(options.truthPath);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "time,latitude,longitude,height");
+    constexpr double radians = std::numbers::pi / 180;
+    const GeodeticPoint centre{options.latitudeDeg * radians, options.longitudeDeg * radians, options.heightM};
+    int rows = 0;
+    for (; std::getline(in, line); ++rows) {
+        const int64_t ms = NewYear2024Ms + rows * 20;
+        char time[32];
+        std::snprintf(time, sizeof time, "2024-01-01T00:00:%02d.%03dZ", int(ms / 1000 % 60), int(ms % 1000));
+        double latitude = 0, longitude = 0, height = 0;
+        ASSERT_EQ(line.rfind(time, 0), 0u) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + std::strlen(time), ",%lf,%lf,%lf", &latitude, &longitude, &height), 3)
+            << line;
+        const double w = 2 * std::numbers::pi / options.periodS * (rows * 0.02);
+        const EastNorthUp offset = EnuOffset(centre, {latitude * radians, longitude * radians, height});
+        EXPECT_NEAR(offset.east, options.radiusM * std::sin(w), 0.001) << line;
+        EXPECT_NEAR(offset.north, options.radiusM * std::cos(w), 0.001) << line;
+        EXPECT_NEAR(offset.up, 0, 0.001) << line;
+    }
+    EXPECT_EQ(uint64_t(rows), sim.EpochCount());
 }
 
 } // namespace

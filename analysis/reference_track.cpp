@@ -1,0 +1,90 @@
+#include "reference_track.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+bool ReferenceTrack::Add(const ReferenceEpoch &epoch)
+{
+    if (count_ == capacity_) {
+        constexpr int32_t most = std::numeric_limits<int32_t>::max();
+        if (capacity_ == most)
+            return false;
+        const int32_t capacity = capacity_ == 0 ? 1024 : int32_t(std::min<int64_t>(2 * int64_t(capacity_), most));
+        std::unique_ptr<ReferenceEpoch[]> epochs(new (std::nothrow) ReferenceEpoch[size_t(capacity)]);
+        if (!epochs)
+            return false;
+        std::copy(epochs_.get(), epochs_.get() + count_, epochs.get());
+        epochs_ = std::move(epochs);
+        capacity_ = capacity;
+    }
+    epochs_[count_++] = epoch;
+    return true;
+}
+
+bool ReferenceTrack::AddSolution(const Solution &solution)
+{
+    ReferenceEpoch epoch;
+    if (!solution.Valid() || !ComparableUtc(solution.time, epoch.utcMs))
+        return true;
+    epoch.position = {solution.latitude, solution.longitude,
+                      solution.heightGiven ? solution.HeightAboveGeoid() : NoHeight};
+    return Add(epoch);
+}
+
+void ReferenceTrack::Finish()
+{
+    ReferenceEpoch *begin = epochs_.get();
+    auto earlier = [](const ReferenceEpoch &a, const ReferenceEpoch &b) { return a.utcMs < b.utcMs; };
+    if (!std::is_sorted(begin, begin + count_, earlier))
+        std::stable_sort(begin, begin + count_, earlier);
+    auto sameTime = [](const ReferenceEpoch &a, const ReferenceEpoch &b) { return a.utcMs == b.utcMs; };
+    count_ = int32_t(std::unique(begin, begin + count_, sameTime) - begin);
+}
+
+void ReferenceTrack::SetHeading(const ReferenceEpoch &a, const ReferenceEpoch &b, ReferencePosition &out)
+{
+    const GeodeticPoint from{a.position.latitude, a.position.longitude, 0};
+    const GeodeticPoint to{b.position.latitude, b.position.longitude, 0};
+    const LocalOffset travel = LocalOffsetFrom(from, to);
+    const double distance = std::sqrt(HorizontalSquared(travel));
+    const double seconds = double(b.utcMs - a.utcMs) / 1000;
+    out.moving = distance > MovingSpeed * seconds;
+    if (out.moving) {
+        out.headingEast = travel.east / distance;
+        out.headingNorth = travel.north / distance;
+    }
+}
+
+bool ReferenceTrack::Locate(int64_t utcMs, int64_t maxGapMs, ReferencePosition &out) const
+{
+    const ReferenceEpoch *e = epochs_.get();
+    const int32_t after = int32_t(
+        std::lower_bound(e, e + count_, utcMs, [](const ReferenceEpoch &x, int64_t t) { return x.utcMs < t; }) - e);
+    // Epochs i and i + 1 lie close enough together to stand for the time between them.
+    auto close = [&](int32_t i) { return i >= 0 && i + 1 < count_ && e[i + 1].utcMs - e[i].utcMs <= maxGapMs; };
+    out = ReferencePosition{};
+
+    if (after < count_ && e[after].utcMs == utcMs) {
+        out.position = e[after].position;
+        if (close(after))
+            SetHeading(e[after], e[after + 1], out);
+        else if (close(after - 1))
+            SetHeading(e[after - 1], e[after], out);
+        return true;
+    }
+    if (!close(after - 1))
+        return false;
+    const ReferenceEpoch &before = e[after - 1];
+    const ReferenceEpoch &next = e[after];
+    const double f = double(utcMs - before.utcMs) / double(next.utcMs - before.utcMs);
+    const GeodeticPoint &a = before.position;
+    const GeodeticPoint &b = next.position;
+    out.position.latitude = a.latitude + f * (b.latitude - a.latitude);
+    out.position.longitude = WrapLongitude(a.longitude + f * WrapLongitude(b.longitude - a.longitude));
+    // Without a height at either end the position has none (NaN carries through).
+    out.position.height = a.height + f * (b.height - a.height);
+    SetHeading(before, next, out);
+    return true;
+}
