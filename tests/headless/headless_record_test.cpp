@@ -159,7 +159,14 @@ TEST_P(HeadlessRecord, RecordsTheStreamThroughCutsAndASilence)
     if (!c.rotation.isEmpty()) {
         EXPECT_GE(layout.cuts, 2);
     }
+#ifdef TALVENOR_SLOW_PROGRAMS
+    // Sanitized, the simulator may notice the closed port only after one
+    // more epoch has gone into its record of what it sent.
+    EXPECT_LE(double(int64_t(stream.size()) - layout.end), double(stream.size()) / activeSeconds)
+        << "more than a second of what the receiver sent before the stop is missing";
+#else
     EXPECT_EQ(layout.end, int64_t(stream.size())) << "all the receiver sent before the stop is recorded";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
