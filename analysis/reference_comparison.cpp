@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 
 PairError ErrorAgainst(const ReferencePosition &reference, const GeodeticPoint &position)
@@ -61,26 +62,19 @@ int ReferenceComparison::Take(const Solution &solution, PairError &error)
     return Keep(error) ? Paired : NoMemory;
 }
 
+// Both or neither: a pair whose up error cannot be kept leaves out its
+// horizontal one too.
 bool ReferenceComparison::Keep(const PairError &error)
 {
-    if (kept_ == capacity_) {
-        constexpr int32_t most = std::numeric_limits<int32_t>::max();
-        const int32_t capacity = capacity_ == 0 ? 1024 : int32_t(std::min<int64_t>(2 * int64_t(capacity_), most));
-        std::unique_ptr<double[]> horizontal(capacity_ == most ? nullptr : new (std::nothrow) double[size_t(capacity)]);
-        std::unique_ptr<double[]> vertical(horizontal ? new (std::nothrow) double[size_t(capacity)] : nullptr);
-        if (!vertical) {
-            lost_ = true;
-            return false;
-        }
-        std::copy(horizontal_.get(), horizontal_.get() + kept_, horizontal.get());
-        std::copy(vertical_.get(), vertical_.get() + keptVertical_, vertical.get());
-        horizontal_ = std::move(horizontal);
-        vertical_ = std::move(vertical);
-        capacity_ = capacity;
+    if (!horizontal_.Add(error.horizontal)) {
+        lost_ = true;
+        return false;
     }
-    horizontal_[kept_++] = error.horizontal;
-    if (!std::isnan(error.up))
-        vertical_[keptVertical_++] = std::fabs(error.up);
+    if (!std::isnan(error.up) && !vertical_.Add(std::fabs(error.up))) {
+        horizontal_.Truncate(horizontal_.Count() - 1);
+        lost_ = true;
+        return false;
+    }
     return true;
 }
 
@@ -101,13 +95,14 @@ bool ReferenceComparison::Measure(ComparisonFigures &f) const
     f.rmsCross = movingPairs_ ? std::sqrt(sumCross2_ / movingPairs_) : none;
 
     // The percentiles reorder their values: a copy, so that more can be taken.
-    std::unique_ptr<double[]> scratch(new (std::nothrow) double[size_t(std::max(kept_, 1))]);
+    const int32_t kept = horizontal_.Count(), keptVertical = vertical_.Count();
+    std::unique_ptr<double[]> scratch(new (std::nothrow) double[size_t(std::max(kept, 1))]);
     if (!scratch)
         return false;
-    std::copy(horizontal_.get(), horizontal_.get() + kept_, scratch.get());
-    f.cep50 = kept_ ? NearestRankPercentile(scratch.get(), kept_, 50) : none;
-    f.cep95 = kept_ ? NearestRankPercentile(scratch.get(), kept_, 95) : none;
-    std::copy(vertical_.get(), vertical_.get() + keptVertical_, scratch.get());
-    f.vertical95 = keptVertical_ ? NearestRankPercentile(scratch.get(), keptVertical_, 95) : none;
+    std::copy(horizontal_.Data(), horizontal_.Data() + kept, scratch.get());
+    f.cep50 = kept ? NearestRankPercentile(scratch.get(), kept, 50) : none;
+    f.cep95 = kept ? NearestRankPercentile(scratch.get(), kept, 95) : none;
+    std::copy(vertical_.Data(), vertical_.Data() + keptVertical, scratch.get());
+    f.vertical95 = keptVertical ? NearestRankPercentile(scratch.get(), keptVertical, 95) : none;
     return true;
 }

@@ -5,11 +5,11 @@
 // all the errors (the percentiles by the nearest rank, as the statistics
 // about a fixed point have them).
 
+#include "growing_array.h"
 #include "reference_track.h"
 #include "solution_filters.h"
 
 #include <cstdint>
-#include <memory>
 
 // The errors of one solution, metres. Along and cross are measured against
 // the reference's direction of travel (cross positive to its right) while it
@@ -78,10 +78,7 @@ private:
     double maxHorizontal_ = 0;
 
     // The horizontal and absolute up errors for the percentiles.
-    std::unique_ptr<double[]> horizontal_;
-    std::unique_ptr<double[]> vertical_;
-    int32_t kept_ = 0;
-    int32_t keptVertical_ = 0;
-    int32_t capacity_ = 0;
+    GrowingArray<double> horizontal_;
+    GrowingArray<double> vertical_;
     bool lost_ = false;
 };

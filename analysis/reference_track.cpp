@@ -2,26 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <new>
-
-bool ReferenceTrack::Add(const ReferenceEpoch &epoch)
-{
-    if (count_ == capacity_) {
-        constexpr int32_t most = std::numeric_limits<int32_t>::max();
-        if (capacity_ == most)
-            return false;
-        const int32_t capacity = capacity_ == 0 ? 1024 : int32_t(std::min<int64_t>(2 * int64_t(capacity_), most));
-        std::unique_ptr<ReferenceEpoch[]> epochs(new (std::nothrow) ReferenceEpoch[size_t(capacity)]);
-        if (!epochs)
-            return false;
-        std::copy(epochs_.get(), epochs_.get() + count_, epochs.get());
-        epochs_ = std::move(epochs);
-        capacity_ = capacity;
-    }
-    epochs_[count_++] = epoch;
-    return true;
-}
 
 bool ReferenceTrack::AddSolution(const Solution &solution)
 {
@@ -35,12 +15,13 @@ bool ReferenceTrack::AddSolution(const Solution &solution)
 
 void ReferenceTrack::Finish()
 {
-    ReferenceEpoch *begin = epochs_.get();
+    ReferenceEpoch *begin = epochs_.Data();
+    ReferenceEpoch *end = begin + epochs_.Count();
     auto earlier = [](const ReferenceEpoch &a, const ReferenceEpoch &b) { return a.utcMs < b.utcMs; };
-    if (!std::is_sorted(begin, begin + count_, earlier))
-        std::stable_sort(begin, begin + count_, earlier);
+    if (!std::is_sorted(begin, end, earlier))
+        std::stable_sort(begin, end, earlier);
     auto sameTime = [](const ReferenceEpoch &a, const ReferenceEpoch &b) { return a.utcMs == b.utcMs; };
-    count_ = int32_t(std::unique(begin, begin + count_, sameTime) - begin);
+    epochs_.Truncate(int32_t(std::unique(begin, end, sameTime) - begin));
 }
 
 void ReferenceTrack::SetHeading(const ReferenceEpoch &a, const ReferenceEpoch &b, ReferencePosition &out)
@@ -59,14 +40,15 @@ void ReferenceTrack::SetHeading(const ReferenceEpoch &a, const ReferenceEpoch &b
 
 bool ReferenceTrack::Locate(int64_t utcMs, int64_t maxGapMs, ReferencePosition &out) const
 {
-    const ReferenceEpoch *e = epochs_.get();
+    const ReferenceEpoch *e = epochs_.Data();
+    const int32_t count = epochs_.Count();
     const int32_t after = int32_t(
-        std::lower_bound(e, e + count_, utcMs, [](const ReferenceEpoch &x, int64_t t) { return x.utcMs < t; }) - e);
+        std::lower_bound(e, e + count, utcMs, [](const ReferenceEpoch &x, int64_t t) { return x.utcMs < t; }) - e);
     // Epochs i and i + 1 lie close enough together to stand for the time between them.
-    auto close = [&](int32_t i) { return i >= 0 && i + 1 < count_ && e[i + 1].utcMs - e[i].utcMs <= maxGapMs; };
+    auto close = [&](int32_t i) { return i >= 0 && i + 1 < count && e[i + 1].utcMs - e[i].utcMs <= maxGapMs; };
     out = ReferencePosition{};
 
-    if (after < count_ && e[after].utcMs == utcMs) {
+    if (after < count && e[after].utcMs == utcMs) {
         out.position = e[after].position;
         if (close(after))
             SetHeading(e[after], e[after + 1], out);

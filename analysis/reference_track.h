@@ -4,11 +4,11 @@
 // time between two of them that lie close enough together, interpolated
 // linearly. Epochs without a fix are never kept, so they leave gaps.
 
+#include "growing_array.h"
 #include "local_offset.h"
 #include "solution.h"
 
 #include <cstdint>
-#include <memory>
 
 struct ReferenceEpoch {
     int64_t utcMs = 0;      // since 1970, as UtcMilliseconds counts them
@@ -28,15 +28,15 @@ public:
     static constexpr double MovingSpeed = 0.2; // metres a second
 
     // Keeps one epoch; false, keeping nothing, when the storage cannot grow.
-    bool Add(const ReferenceEpoch &epoch);
+    bool Add(const ReferenceEpoch &epoch) { return epochs_.Add(epoch); }
     // Keeps a solution's position when it is valid and its time is UTC;
     // false only when the storage cannot grow.
     bool AddSolution(const Solution &solution);
     // Puts the epochs in time order, keeping the first of any that share a
     // time: to be called once all are added, before Locate.
     void Finish();
-    void Clear() { count_ = 0; }
-    int32_t Count() const { return count_; }
+    void Clear() { epochs_.Clear(); }
+    int32_t Count() const { return epochs_.Count(); }
 
     // The reference at `utcMs`: an epoch of that time, or the interpolation
     // between the epochs before and after it when they are at most `maxGapMs`
@@ -47,7 +47,5 @@ private:
     // The direction of travel from epoch a to epoch b.
     static void SetHeading(const ReferenceEpoch &a, const ReferenceEpoch &b, ReferencePosition &out);
 
-    std::unique_ptr<ReferenceEpoch[]> epochs_;
-    int32_t count_ = 0;
-    int32_t capacity_ = 0;
+    GrowingArray<ReferenceEpoch> epochs_;
 };

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace fuzz_stream {
@@ -120,7 +121,7 @@ struct Statistics {
         while (!measurement.Step(5)) {
         }
         CheckMeasured();
-        for (const GeodeticPoint *reference : {static_cast<const GeodeticPoint *>(nullptr), positions.Data()}) {
+        for (const GeodeticPoint *reference : {static_cast<const GeodeticPoint *>(nullptr), std::as_const(positions).Data()}) {
             Start(positions.Count() > 0 ? reference : nullptr);
             measurement.Step(std::numeric_limits<int64_t>::max());
             CheckMeasured();
