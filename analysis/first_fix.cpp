@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+const char *StartKindName(RestartKind kind) { return kind == RestartKind::Cold ? "cold" : "warm"; }
+
 void FirstFixTimer::Start(int64_t commandMs)
 {
     commandMs_ = commandMs;

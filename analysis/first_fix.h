@@ -34,6 +34,9 @@ private:
     int64_t epochMs_ = 1000; // the last interval between two solutions
 };
 
+// "cold" or "warm".
+const char *StartKindName(RestartKind kind);
+
 struct FirstFixPlan {
     bool cold = true; // the kinds of start, alternating: cold, warm, cold, warm...
     bool warm = false;

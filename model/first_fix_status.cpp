@@ -13,7 +13,7 @@ FirstFixStatus::FirstFixStatus(Recorder &recorder) : recorder_(recorder)
     });
     connect(&timeout_, &QTimer::timeout, this, [this] {
         timer_.Cancel();
-        recorder_.ShowStatus(QString("No fix %1 s after %2 start").arg(TimeoutS).arg(KindText()));
+        recorder_.ShowStatus(QString("No fix %1 s after %2 start").arg(TimeoutS).arg(StartKindName(kind_)));
     });
 }
 
@@ -32,7 +32,7 @@ void FirstFixStatus::OnUpdate(const ReceiverUpdate &update)
     if (!ttff)
         return;
     timeout_.stop();
-    recorder_.ShowStatus(QString("First fix %1 s after %2 start").arg(double(*ttff) / 1000, 0, 'f', 1).arg(KindText()));
+    recorder_.ShowStatus(QString("First fix %1 s after %2 start").arg(double(*ttff) / 1000, 0, 'f', 1).arg(StartKindName(kind_)));
 }
 
 void FirstFixStatus::Stop()

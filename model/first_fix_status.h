@@ -21,7 +21,6 @@ private:
     void Restarted(RestartKind kind, qint64 atMs);
     void OnUpdate(const ReceiverUpdate &update);
     void Stop();
-    QString KindText() const { return kind_ == RestartKind::Cold ? "cold" : "warm"; }
 
     Recorder &recorder_;
     FirstFixTimer timer_;

@@ -6,8 +6,6 @@
 
 namespace {
 
-const char *KindName(RestartKind kind) { return kind == RestartKind::Cold ? "cold" : "warm"; }
-
 // "hh:mm:ss" of a time of day, "-" where there is none.
 std::string TimeText(std::optional<int64_t> msOfDay)
 {
@@ -84,7 +82,7 @@ void FirstFixRun::Tick()
 
 void FirstFixRun::PrintCycle(const FirstFixCycle &cycle) const
 {
-    const char *kind = KindName(cycle.kind);
+    const char *kind = StartKindName(cycle.kind);
     if (options_.json) {
         if (cycle.ttffMs)
             std::printf("{\"start\":\"%s\",\"cycle\":%d,\"ttff\":%.2f}\n", kind, cycle.number, double(*cycle.ttffMs) / 1000);
@@ -125,7 +123,7 @@ void FirstFixRun::PrintSummary() const
         if ((kind == RestartKind::Cold && !options_.ttff->cold) || (kind == RestartKind::Warm && !options_.ttff->warm))
             continue;
         const FirstFixFigures f = FiguresOf(campaign_->Cycles(), kind);
-        const char *name = KindName(kind);
+        const char *name = StartKindName(kind);
         if (options_.json && f.n > 0)
             std::printf("{\"start\":\"%s\",\"n\":%d,\"mean\":%.2f,\"p50\":%.2f,\"p95\":%.2f,\"max\":%.2f,\"fails\":%d}\n", name,
                         f.n, f.meanS, f.p50S, f.p95S, f.maxS, f.fails);
