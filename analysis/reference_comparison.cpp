@@ -78,10 +78,11 @@ bool ReferenceComparison::Keep(const PairError &error)
     return true;
 }
 
-bool ReferenceComparison::Measure(ComparisonFigures &f) const
+ComparisonFigures ReferenceComparison::Running() const
 {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    f = ComparisonFigures{};
+    ComparisonFigures f;
+    f.cep50 = f.cep95 = f.vertical95 = none;
     f.pairs = pairs_;
     f.unmatched = unmatched_;
     f.heightPairs = heightPairs_;
@@ -93,7 +94,13 @@ bool ReferenceComparison::Measure(ComparisonFigures &f) const
     f.maxHorizontal = pairs_ ? maxHorizontal_ : none;
     f.rmsAlong = movingPairs_ ? std::sqrt(sumAlong2_ / movingPairs_) : none;
     f.rmsCross = movingPairs_ ? std::sqrt(sumCross2_ / movingPairs_) : none;
+    return f;
+}
 
+bool ReferenceComparison::Measure(ComparisonFigures &f) const
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    f = Running();
     // The percentiles reorder their values: a copy, so that more can be taken.
     const int32_t kept = horizontal_.Count(), keptVertical = vertical_.Count();
     std::unique_ptr<double[]> scratch(new (std::nothrow) double[size_t(std::max(kept, 1))]);

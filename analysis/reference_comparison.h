@@ -58,7 +58,10 @@ public:
     // (it still counts in the running figures but not in the percentiles).
     int Take(const Solution &solution, PairError &error);
 
-    // The figures of every solution taken. False when the percentiles find no memory.
+    // The figures of every solution taken but the percentiles (NaN), which
+    // take a pass over every error kept.
+    ComparisonFigures Running() const;
+    // All the figures. False when the percentiles find no memory.
     bool Measure(ComparisonFigures &figures) const;
     bool ErrorsLost() const { return lost_; }
 

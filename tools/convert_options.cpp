@@ -2,7 +2,6 @@
 #include "command_line.h"
 #include "receiver_driver.h"
 
-#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -39,28 +38,8 @@ bool ReadTrackFormat(const std::string &name, TrackFormat &format)
 // "binr", "binr2", "nmea" or "csv".
 bool ReadReferenceKind(const std::string &name, ConvertOptions &o)
 {
-    o.referenceIsTrack = name == "csv";
-    return o.referenceIsTrack || ReadProtocol(name, o.referenceProtocol);
-}
-
-// The kind of the reference by its extension: a recording's own, or ".csv".
-bool ReferenceKindOfName(const std::string &path, ConvertOptions &o)
-{
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    std::string extension = path.substr(dot);
-    for (char &c : extension)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    o.referenceIsTrack = extension == ".csv";
-    for (size_t p = 0; p < ProtocolCount && !o.referenceIsTrack; ++p) {
-        if (extension == DriverOf(Protocol(p)).fileExtension) {
-            o.referenceProtocol = Protocol(p);
-            return true;
-        }
-    }
-    return o.referenceIsTrack;
+    o.compareWith.isTrack = name == "csv";
+    return o.compareWith.isTrack || ReadProtocol(name, o.compareWith.protocol);
 }
 
 } // namespace
@@ -126,7 +105,7 @@ std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOption
             o.trackGiven = true;
         } else if (name == "--compare") {
             o.compare = true;
-            o.referencePath = value;
+            o.compareWith.path = value;
         } else if (name == "--ref-protocol") {
             if (!ReadReferenceKind(value, o))
                 return "unknown reference protocol '" + value + "': use binr, binr2, nmea or csv";
@@ -158,8 +137,8 @@ std::string ParseConvertOptions(int argc, const char *const *argv, ConvertOption
         return "--compare writes its errors with --to csv only";
     if ((refProtocolGiven || gapGiven) && !o.compare)
         return std::string(refProtocolGiven ? "--ref-protocol" : "--max-gap") + " goes with --compare";
-    if (o.compare && !refProtocolGiven && !ReferenceKindOfName(o.referencePath, o))
-        return "cannot tell the protocol of the reference '" + o.referencePath +
+    if (o.compare && !refProtocolGiven && !ReferenceKindOfName(o.compareWith))
+        return "cannot tell the protocol of the reference '" + o.compareWith.path +
                "' from its name (.nme, .dat, .b2 or .csv): give --ref-protocol";
     if (!filterName.empty() && !o.stats && !o.trackGiven && !o.compare)
         return filterName + " goes with --stats or --to, or with --compare";

@@ -3,6 +3,7 @@
 
 #include "local_offset.h"
 #include "receiver_protocol.h"
+#include "reference_loading.h"
 #include "solution_filters.h"
 #include "track_writer.h"
 
@@ -30,9 +31,7 @@ struct ConvertOptions {
 
     // --compare: the errors against a reference recording or CSV track.
     bool compare = false;
-    std::string referencePath;
-    bool referenceIsTrack = false; // a CSV track; else a recording of referenceProtocol
-    Protocol referenceProtocol = Protocol::Nmea;
+    ReferenceSource compareWith;
     double maxGapS = 2;
 
     std::vector<std::string> files;

@@ -314,14 +314,14 @@ int main(int argc, char **argv)
         PrintStatsHeader(stdout);
     ReferenceTrack reference;
     if (options.compare) {
-        const std::string error = LoadReference(options, reference);
+        const std::string error = LoadReference(options.compareWith, reference);
         if (!error.empty()) {
-            std::fprintf(stderr, "%s: %s: %s\n", program, options.referencePath.c_str(), error.c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", program, options.compareWith.path.c_str(), error.c_str());
             return ExitFailure;
         }
         if (reference.Count() == 0)
             std::fprintf(stderr, "%s: %s: no valid position with a UTC time; every solution is unmatched\n",
-                         program, options.referencePath.c_str());
+                         program, options.compareWith.path.c_str());
         if (!options.json)
             PrintCompareHeader(stdout);
     }
