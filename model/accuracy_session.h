@@ -7,15 +7,25 @@
 //
 // A replot of the history holds a playback that is running and lets it go
 // on at the same speed after it, so that no window drives the recorder.
+//
+// A reference track may take the fixed point's place: while one is in use,
+// each accepted solution is paired with the track's position of its time,
+// and the plot shows the errors instead of the positions: each paired
+// solution is plotted at its error east and north from a centre of its own,
+// its height at its error up, so that the plot, its rings, the offsets and
+// the height profile read errors against the track.
 
 #include "accuracy_tracker.h"
 #include "local_offset.h"
 #include "point_history.h"
 #include "recorder_types.h"
+#include "reference_comparison.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class Recorder;
 
@@ -50,12 +60,28 @@ public:
     const SolutionFilters &Filters() const { return tracker_.filters; }
     const ViewSettings &Settings() const { return settings_; }
     bool Replotting() const { return replotting_; }
+
+    bool TrackInUse() const { return comparison_ != nullptr; }
+    const QString &TrackName() const { return trackName_; }
+    // The running figures of the errors against the track; with a track only.
+    ComparisonFigures TrackFigures() const { return comparison_->Running(); }
+    // The percentile figures of the errors (the statistics' "REF" with a
+    // track), worked out now; with a track only.
+    PercentileFigures TrackPercentiles() const;
+    // What the plot draws about its centre: the positions about the
+    // reference point, or with a track the errors about the origin.
+    const GeodeticPoint &PlotCentre() const;
+    const PointHistory &PlottedHistory() const { return TrackInUse() ? errorHistory_ : history_; }
+    const HistoryPoint &PlottedCurrent() const { return TrackInUse() ? currentError_ : current_; }
+    bool HasPlottedCurrent() const { return TrackInUse() ? hasCurrentError_ : hasCurrent_; }
     ReplotResume ResumeAfterReplot() const { return resume_; }
 
     // Intents.
     void SetReference(const ReferencePoint &point);
-    // An accepted solution becomes the current point and joins the history.
-    void AddPoint(const Solution &solution);
+    // An accepted solution becomes the current point and joins the history;
+    // with a track its error joins the plotted errors. False when there is
+    // nothing to plot: the track has no position at the solution's time.
+    bool AddPoint(const Solution &solution);
     // Empties the history, sized by the settings' number of points.
     void ClearHistory();
     // Drops the history's buffer: at exit.
@@ -74,14 +100,26 @@ public:
     // FinishReplot.
     bool RequestReplot();
     void FinishReplot();
+    // The track takes the fixed point's place from now on: the errors and
+    // their figures start afresh, the positions' history stays.
+    void UseReferenceTrack(std::unique_ptr<ReferenceTrack> track, const QString &name);
+    // Back to the fixed point.
+    void ClearReferenceTrack();
 
 signals:
     void ReferenceChanged(ReferencePoint reference);
     void HistoryCleared();
     void SettingsChanged(ViewSettings settings);
+    // A reference track came into use or went.
+    void TrackChanged(bool inUse);
+    // An accepted solution found no position of the track at its time; the
+    // count of such since the track came into use.
+    void UnmatchedCounted(int32_t unmatched);
 
 private:
     void ChangeSettings(const ViewSettings &settings);
+    // The errors and their figures start afresh, with the current filters.
+    void RestartComparison();
 
     Recorder &recorder_;
     ReferencePoint reference_;
@@ -90,6 +128,14 @@ private:
     PointHistory history_; // heights above the geoid, for "Export track..."
     AccuracyTracker tracker_;
     ViewSettings settings_;
+    std::unique_ptr<ReferenceTrack> track_;
+    std::unique_ptr<ReferenceComparison> comparison_;
+    QString trackName_;
+    PointHistory errorHistory_;
+    HistoryPoint currentError_;
+    bool hasCurrentError_ = false;
+    bool newestPaired_ = false; // the newest accepted solution has an error
+    PairError newestError_;
     bool replotting_ = false;
     ReplotResume resume_ = ReplotResume::Nothing;
 };

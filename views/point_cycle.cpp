@@ -1,8 +1,8 @@
 #include "point_cycle.h"
 
-TPointCycle::TPointCycle(const PointHistory &history, std::function<void(const HistoryPoint &)> plot,
+TPointCycle::TPointCycle(std::function<const PointHistory &()> history, std::function<void(const HistoryPoint &)> plot,
                          std::function<void()> finished, QObject *parent)
-    : QObject(parent), history_(history), plot_(std::move(plot)), finished_(std::move(finished))
+    : QObject(parent), history_(std::move(history)), plot_(std::move(plot)), finished_(std::move(finished))
 {
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &TPointCycle::Step);
@@ -10,7 +10,8 @@ TPointCycle::TPointCycle(const PointHistory &history, std::function<void(const H
 
 void TPointCycle::Wake()
 {
-    cursor_.Restart(history_);
+    drawn_ = &history_();
+    cursor_.Restart(*drawn_);
     timer_.start();
 }
 
@@ -20,7 +21,7 @@ void TPointCycle::Step()
 {
     HistoryPoint p;
     for (int i = 0; i < PointsPerTurn; ++i) {
-        if (!cursor_.Next(history_, p)) {
+        if (!cursor_.Next(*drawn_, p)) {
             timer_.stop();
             finished_();
             return;

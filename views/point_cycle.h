@@ -15,7 +15,8 @@ class TPointCycle : public QObject {
 public:
     static constexpr int PointsPerTurn = 2048;
 
-    TPointCycle(const PointHistory &history, std::function<void(const HistoryPoint &)> plot,
+    // `history` gives the history to draw, read afresh at every replot.
+    TPointCycle(std::function<const PointHistory &()> history, std::function<void(const HistoryPoint &)> plot,
                 std::function<void()> finished, QObject *parent);
 
     // Starts a replot from the oldest point, also when one is under way.
@@ -27,7 +28,8 @@ public:
 private:
     void Step();
 
-    const PointHistory &history_;
+    std::function<const PointHistory &()> history_;
+    const PointHistory *drawn_ = nullptr; // the history of the replot under way
     std::function<void(const HistoryPoint &)> plot_;
     std::function<void()> finished_;
     QTimer timer_;

@@ -80,6 +80,7 @@ TStatisticForm::TStatisticForm(AccuracySession &session)
 {
     connect(percentiles_, &TPercentileCycle::Measured, this, &TStatisticForm::LabelsChanged);
     connect(&session_, &AccuracySession::ReferenceChanged, this, &TStatisticForm::ReferenceMoved);
+    connect(&session_, &AccuracySession::TrackChanged, this, &TStatisticForm::LabelsChanged);
     StaticText1 = MakeTitleStrip("STATISTIC", QRect(2, 2, 416, 17));
 
     struct Caption {
@@ -117,7 +118,8 @@ TStatisticForm::TStatisticForm(AccuracySession &session)
     V95Label = MakeValue(this, "V95Label", StartRms, QRect(230, 70, 52, LabelHeight), right);
     RefCheckBox = MakeCheckBox(this, "RefCheckBox", "REF:", QRect(4, 58, 50, 13),
                                 session_.Settings().percentilesAboutReference);
-    RefCheckBox->setToolTip("CEP, 2DRMS and V95 about the visual window's reference point instead of the mean");
+    RefCheckBox->setToolTip("CEP, 2DRMS and V95 about the visual window's reference point, or the errors against its reference "
+                            "track, instead of the mean");
     CoverLabel = MakeLabel(this, "", QRect(4, 70, 100, LabelHeight), false);
     CoverLabel->setObjectName("CoverLabel");
     connect(RefCheckBox, &QCheckBox::toggled, this, [this](bool on) {
@@ -210,8 +212,12 @@ void TStatisticForm::Compose()
                                        std::pair{NanomLabel, tracker.Anomalies()}})
         label->setText(CountText(count, label->fontMetrics(), label->width()));
 
-    percentiles_->Update();
-    const PercentileFigures &percentiles = percentiles_->Figures();
+    // With a reference track, the figures about the reference are those of
+    // the errors against it.
+    const bool aboutTrack = session_.TrackInUse() && session_.Settings().percentilesAboutReference;
+    if (!aboutTrack)
+        percentiles_->Update();
+    const PercentileFigures percentiles = aboutTrack ? session_.TrackPercentiles() : percentiles_->Figures();
     for (const auto &[label, figure] : {std::pair{Cep50Label, percentiles.cep50}, std::pair{Cep95Label, percentiles.cep95},
                                         std::pair{Drms2Label, percentiles.drms2}})
         label->setText(RmsText(figure));

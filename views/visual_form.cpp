@@ -68,6 +68,10 @@ TVisualForm::TVisualForm(AccuracySession &session, const Recorder &recorder, con
         if (!typing_)
             ShowReference();
     });
+    connect(&session_, &AccuracySession::TrackChanged, this, &TVisualForm::TrackChanged);
+    connect(&session_, &AccuracySession::UnmatchedCounted, this, [this](int32_t unmatched) {
+        emit StatusSaid("Reference track " + session_.TrackName() + ": " + QString::number(unmatched) + " unmatched");
+    });
     MakeTitleStrip("VISUAL", QRect(4, 2, 407, 17));
     Image = new QLabel(this);
     Image->setGeometry(4, 24, 295, 295);
@@ -211,6 +215,9 @@ void TVisualForm::BuildPlotControls()
     ImagePopupMenu->addAction("Copy", this, [this] { CopyButtonClick(nullptr); });
     ImagePopupMenu->addAction("Save report...", this, [this] { SaveReportItemClick(nullptr); });
     ImagePopupMenu->addAction("Export track...", this, [this] { ExportTrackItemClick(nullptr); });
+    ImagePopupMenu->addAction("Reference track...", this, [this] { ReferenceTrackItemClick(nullptr); });
+    ClearTrackItem = ImagePopupMenu->addAction("Clear reference track", this, [this] { ClearTrackItemClick(nullptr); });
+    ClearTrackItem->setEnabled(false);
     ImagePopupMenu->addSeparator();
     ImagePopupMenu->addAction("Set Current", this, [this] { SetCurrentButtonClick(nullptr); });
     ImagePopupMenu->addAction("Set Statistic", this, [this] { SetStatisticButtonClick(nullptr); });
@@ -271,22 +278,38 @@ void TVisualForm::Compose()
         labelsStale_ = false;
         plotPicture_.SetTextBackground(OffscreenBitmap::TextBackground::Opaque);
         DrawRingLabels();
-        const PositionFigures &mean = session_.Tracker().Figures();
-        const LocalOffset meanOffsets =
-            LocalOffsetFrom(session_.Reference(), {mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
+        bool noMeanHeight = false;
+        const LocalOffset meanOffsets = MeanOffsets(noMeanHeight);
         dBLabel->SetText(OffsetText(offsets_.north));
         dMbLabel->SetText(OffsetText(meanOffsets.north));
         dLLabel->SetText(OffsetText(offsets_.east));
         dMlLabel->SetText(OffsetText(meanOffsets.east));
         // Solutions without a height (RMC alone) leave no height offset.
-        dHLabel->SetText(std::isnan(session_.Current().height) ? NoHeightText : OffsetText(offsets_.up));
-        dMhLabel->SetText(mean.count != 0 && mean.heightCount == 0 ? NoHeightText : OffsetText(meanOffsets.up));
+        dHLabel->SetText(std::isnan(session_.PlottedCurrent().height) ? NoHeightText : OffsetText(offsets_.up));
+        dMhLabel->SetText(noMeanHeight ? NoHeightText : OffsetText(meanOffsets.up));
         dXLabel->SetText(OffsetText(std::sqrt(offsets_.east * offsets_.east + offsets_.north * offsets_.north)));
         dMxLabel->SetText(OffsetText(
             std::sqrt(meanOffsets.east * meanOffsets.east + meanOffsets.north * meanOffsets.north)));
     }
     if (imageRequested_)
         ComposeImage();
+}
+
+// The statistics mean from the reference point or, with a reference track,
+// the mean errors against it; without a height where solutions came but
+// none had one.
+LocalOffset TVisualForm::MeanOffsets(bool &noHeight) const
+{
+    if (session_.TrackInUse()) {
+        const ComparisonFigures errors = session_.TrackFigures();
+        noHeight = errors.pairs != 0 && errors.heightPairs == 0;
+        if (errors.pairs == 0)
+            return {};
+        return {errors.meanNorth, errors.meanEast, noHeight ? 0 : errors.meanUp};
+    }
+    const PositionFigures &mean = session_.Tracker().Figures();
+    noHeight = mean.count != 0 && mean.heightCount == 0;
+    return LocalOffsetFrom(session_.Reference(), {mean.meanLatitude, mean.meanLongitude, mean.meanHeight});
 }
 
 void TVisualForm::ColourSystemBoxes(bool bright)

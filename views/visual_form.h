@@ -23,9 +23,11 @@ class Recorder;
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class TPointCycle;
+class ReferenceTrackLoader;
 
 // Where a position lies from the reference point: metres north and east,
 // and the pixel of the plot.
@@ -87,6 +89,8 @@ public:
     void CopyButtonClick(QObject *sender);
     void SaveReportItemClick(QObject *sender);
     void ExportTrackItemClick(QObject *sender);
+    void ReferenceTrackItemClick(QObject *sender);
+    void ClearTrackItemClick(QObject *sender);
     void SetCurrentButtonClick(QObject *sender);
     void SetStatisticButtonClick(QObject *sender);
     void OptionsItemClick(QObject *sender);
@@ -100,6 +104,10 @@ public:
     // The point history, oldest first, as a GPX track; says on the status
     // line how many points went where, or why none did. False on failure.
     bool ExportTrack(const QString &path);
+    // Loads a recording of any protocol (by its extension) or a CSV track
+    // as the reference track, a piece per turn of the event loop; the status
+    // line says what came of it.
+    void LoadReferenceTrack(const QString &path);
 
     // Replot of the point history after a change of scale or reference;
     // the session holds playback while the history is drawn.
@@ -130,6 +138,7 @@ public:
     QCheckBox *GPSCheckBox, *GLNCheckBox, *SBASCheckBox, *GLLCheckBox;
     QCheckBox *BDSCheckBox, *QZSSCheckBox, *NavICCheckBox;
     QMenu *ImagePopupMenu;
+    QAction *ClearTrackItem;
 
 signals:
     // A solution was plotted, this far below the reference point (metres).
@@ -162,6 +171,10 @@ private:
     void ShowPicture(const OffscreenBitmap &picture);
     // A typed reference: the edits keep the text as typed.
     void TypeReference(const ReferencePoint &point, bool redraw);
+    LocalOffset MeanOffsets(bool &noHeight) const;
+    // The plot after a reference track came into use or went.
+    void TrackChanged();
+    void TakeReferenceTrack(const QString &name, std::unique_ptr<ReferenceTrack> track, const QString &message);
 
     AccuracySession &session_;
     const Recorder &recorder_; // the recording's name and the device, for the report and the track
@@ -183,5 +196,6 @@ private:
     bool labelsStale_ = false;
     bool imageRequested_ = false;
     TPointCycle *pointCycle_ = nullptr;
+    ReferenceTrackLoader *trackLoader_ = nullptr;
     bool typing_ = false;
 };

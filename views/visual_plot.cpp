@@ -73,7 +73,7 @@ PlotPosition TVisualForm::PositionToPixel(double latitude, double longitude) con
     const int w = plotPicture_.Width();
     const int h = plotPicture_.Height();
     PlotPosition at;
-    const LocalOffset offset = LocalOffsetFrom(session_.Reference(), {latitude, longitude, 0});
+    const LocalOffset offset = LocalOffsetFrom(session_.PlotCentre(), {latitude, longitude, 0});
     at.north = offset.north;
     at.east = offset.east;
     at.x = PixelOf(at.east * scale_ + w / 2);
@@ -105,8 +105,8 @@ void TVisualForm::PlotCurrentPoint()
 {
     if (previousMark_)
         DrawMark(previousMark_->x(), previousMark_->y(), false);
-    const HistoryPoint &current = session_.Current();
-    const double referenceHeight = session_.Reference().height;
+    const HistoryPoint &current = session_.PlottedCurrent();
+    const double referenceHeight = session_.PlotCentre().height;
     const PlotPosition at = PositionToPixel(current.latitude, current.longitude);
     DrawMark(at.x, at.y, true);
     previousMark_ = QPoint(at.x, at.y);
@@ -135,6 +135,6 @@ void TVisualForm::Plot(const Solution &solution)
     const bool binary = solution.source == SolutionSource::Binr || solution.source == SolutionSource::Binr2;
     if (SOGCheckBox->isChecked())
         speed_ = float(binary ? solution.speed : solution.speed * 3.6);
-    session_.AddPoint(solution);
-    PlotCurrentPoint();
+    if (session_.AddPoint(solution))
+        PlotCurrentPoint();
 }

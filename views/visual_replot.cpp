@@ -11,14 +11,14 @@ void TVisualForm::StartReplot()
         return;
     if (pointCycle_ == nullptr)
         pointCycle_ = new TPointCycle(
-            session_.History(), [this](const HistoryPoint &p) { PlotHistoryPoint(p.latitude, p.longitude); },
+            [this]() -> const PointHistory & { return session_.PlottedHistory(); }, [this](const HistoryPoint &p) { PlotHistoryPoint(p.latitude, p.longitude); },
             [this] { FinishReplot(); }, this);
     pointCycle_->Wake();
 }
 
 void TVisualForm::FinishReplot()
 {
-    if (session_.HasCurrent())
+    if (session_.HasPlottedCurrent())
         PlotCurrentPoint();
     RequestImage();
     RepaintIfPending();

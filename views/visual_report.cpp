@@ -55,8 +55,14 @@ QImage TVisualForm::ReportPicture()
     report.TextOut(ReportWidth - 136, 0, "File:  " + recorder_.FileName());
     const AccuracyTracker &tracker = session_.Tracker();
     const bool aboutReference = session_.Settings().percentilesAboutReference;
-    const PercentileFigures percentiles = tracker.MeasurePercentiles(*std::make_unique<PercentileMeasurement>(),
-                                                                     aboutReference ? &session_.Reference() : nullptr);
+    const bool aboutTrack = aboutReference && session_.TrackInUse();
+    const PercentileFigures percentiles =
+        aboutTrack ? session_.TrackPercentiles()
+                   : tracker.MeasurePercentiles(*std::make_unique<PercentileMeasurement>(),
+                                                aboutReference ? &session_.Reference() : nullptr);
+    const QString about = aboutTrack       ? "about reference track " + session_.TrackName()
+                          : aboutReference ? QStringLiteral("about REF")
+                                           : QStringLiteral("about mean");
     const QString cover = PercentileCoverText(tracker, percentiles);
     const QString lines[] = {
         "Dev:  " + recorder_.DeviceText(),
@@ -76,7 +82,7 @@ QImage TVisualForm::ReportPicture()
         "CEP95: " + RmsText(percentiles.cep95) + " m",
         "2DRMS: " + RmsText(percentiles.drms2) + " m",
         "V95: " + Metres(Vertical95Text(percentiles)),
-        (aboutReference ? "about REF" : "about mean") + (cover.isEmpty() ? QString() : ", " + cover),
+        about + (cover.isEmpty() ? QString() : ", " + cover),
     };
     int y = 15;
     for (const QString &line : lines) {
