@@ -4,7 +4,7 @@
 TALVENOR_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libasound2-dev
+  libasound2-dev libsecret-1-dev pkgconf
   qt6-base-dev fonts-dejavu-core
   gpsbabel
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file groff-base man-db util-linux
