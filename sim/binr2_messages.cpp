@@ -41,7 +41,7 @@ uint32_t StatusWord(const SimEpoch &e)
         systems |= 0x08;
     if (e.systems & SimSystem::Galileo)
         systems |= 0x10;
-    return (e.valid ? NavFlag::Valid : 0) | systems << 8;
+    return (e.valid ? NavFlag::Valid : 0) | (e.differential ? NavFlag::Differential : 0) | systems << 8;
 }
 
 void AppendPvt(ByteStream &out, const SimEpoch &e)

@@ -37,7 +37,7 @@ void AppendPvt(ByteStream &out, const SimEpoch &e)
     pvt.SetVelocityNorth(e.velocityNorth);
     pvt.SetVelocityEast(e.velocityEast);
     StoreLe<double>(pvt.bytes + 56, e.velocityUp);
-    pvt.SetNavStatus(e.valid ? NavFlag::Valid : 0);
+    pvt.SetNavStatus(uint8_t((e.valid ? NavFlag::Valid : 0) | (e.differential ? NavFlag::Differential : 0)));
     AppendFrame(out, pvt);
 }
 

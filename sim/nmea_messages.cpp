@@ -70,7 +70,7 @@ void Gga(NmeaText &out, const SimEpoch &e, const GnssTime::CivilTime &c)
     out.Char(',');
     Position(out, e);
     if (e.valid)
-        out.Printf(",1,%02d,%.1f,%.2f,M,%.2f,M,,*", e.UsedCount(), e.hdop, e.heightM, e.geoidSeparationM);
+        out.Printf(",%d,%02d,%.1f,%.2f,M,%.2f,M,,*", e.differential ? 2 : 1, e.UsedCount(), e.hdop, e.heightM, e.geoidSeparationM);
     else
         out.Printf(",0,%02d,,,M,,M,,*", e.UsedCount());
     out.Finish();
@@ -83,7 +83,7 @@ void Gns(NmeaText &out, const SimEpoch &e, const GnssTime::CivilTime &c)
     Time(out, c);
     out.Char(',');
     Position(out, e);
-    const auto mode = [&e](int used) { return e.valid && used > 0 ? 'A' : 'N'; };
+    const auto mode = [&e](int used) { return !e.valid || used == 0 ? 'N' : e.differential ? 'D' : 'A'; };
     out.Printf(",%c%c%c", mode(e.gpsUsedCount), mode(e.glonassUsedCount), mode(e.galileoUsedCount));
     if (e.systems & SimSystem::Beidou)
         out.Char(mode(e.beidouUsedCount));
@@ -111,7 +111,7 @@ void Rmc(NmeaText &out, const SimEpoch &e, const GnssTime::CivilTime &c)
     } else {
         out.Text(",,,");
     }
-    out.Printf("%02d%02d%02d,,,%c*", c.day, c.month, c.year % 100, e.valid ? 'A' : 'N');
+    out.Printf("%02d%02d%02d,,,%c*", c.day, c.month, c.year % 100, !e.valid ? 'N' : e.differential ? 'D' : 'A');
     out.Finish();
 }
 

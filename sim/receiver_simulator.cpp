@@ -261,6 +261,8 @@ void ReceiverSimulator::HandleInput(const uint8_t *bytes, size_t count)
             reader.Reset();
             return;
         }
+        if (corrections_.PushByte(bytes[i]))
+            scenario_.CorrectionsReceived();
         if (reader.PushByte(bytes[i])) {
             // A copy: the command may reset the reader.
             const ReceivedCommand command = reader.Command();

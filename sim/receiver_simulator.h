@@ -18,6 +18,7 @@
 #include "frame_encoders.h"
 #include "protocol_speaker.h"
 #include "pty_master.h"
+#include "rtcm3_framer.h"
 #include "scenario.h"
 #include "sim_epoch.h"
 #include "simulator_options.h"
@@ -161,6 +162,7 @@ private:
         MakeNmeaSpeaker(), MakeBinrSpeaker(), MakeBinr2Speaker()};
 
     Scenario scenario_;
+    Rtcm3Framer corrections_; // what the program sends besides commands
     SimEpoch epoch_;
     int64_t startUnixMs_ = 0;
     int64_t elapsedUs_ = 0; // since the first epoch, in receiver time

@@ -68,6 +68,7 @@ void Scenario::Compute(double t, int64_t unixMs, SimEpoch &epoch)
 
     const Dilutions d = ComputeDilutions(epoch.satellites, epoch.satelliteCount);
     epoch.valid = d.solvable;
+    epoch.differential = d.solvable && t - correctionsAt_ < CorrectionsHoldS;
     epoch.hdop = d.hdop;
     epoch.vdop = d.vdop;
     epoch.pdop = d.pdop;

@@ -8,6 +8,7 @@
 #include "sky_model.h"
 #include "trajectory.h"
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     // The solution is lost until the satellites are found again, the
     // options' time for the kind of start later, give or take 10 %.
     void Restart(bool cold);
+    // A valid correction frame arrived now: the solutions of the next
+    // CorrectionsHoldS seconds are differential.
+    void CorrectionsReceived() { correctionsAt_ = now_; }
+    static constexpr double CorrectionsHoldS = 10.0;
     // The restarts since the last call, with the times drawn for them.
     std::vector<SimRestart> TakeRestarts();
 
@@ -51,6 +56,7 @@ private:
     double lastT_ = 0;
     double reacquiredAt_ = -1; // t from which satellites may be used again
     double now_ = 0;
+    double correctionsAt_ = -std::numeric_limits<double>::infinity(); // none yet
     double coldTtffS_;
     double warmTtffS_;
     std::mt19937 restartDraw_; // of its own, so that the noise is the same with restarts and without

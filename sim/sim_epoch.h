@@ -10,6 +10,7 @@
 struct SimEpoch {
     int64_t unixMs = 0; // UTC
     bool valid = false; // a three-dimensional solution
+    bool differential = false; // valid, with corrections received lately
 
     double latitudeDeg = 0;
     double longitudeDeg = 0;

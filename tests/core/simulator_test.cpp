@@ -10,6 +10,8 @@
 #include "nmea_messages.h"
 #include "nmea_reader.h"
 #include "receiver_simulator.h"
+#include "receiver_stream.h"
+#include "rtcm3_frames.h"
 #include "scenario.h"
 #include "earth_centred.h"
 #include "scratch_folder.h"
@@ -1058,3 +1060,86 @@ TEST(ReceiverSimulator, TruthFileHoldsEveryEpochsTruePosition)
 }
 
 } // namespace
+
+// ----------------------------------------------------------------------------
+// Corrections
+
+// Each epoch's messages of the protocol, read as the program reads them.
+Solution DecodedEpoch(SimProtocol protocol, const SimEpoch &epoch)
+{
+    Bytes bytes;
+    if (protocol == SimProtocol::Binr) {
+        for (const uint8_t id : {SimBinr::DopAndCounts, SimBinr::SolutionStatus, SimBinr::PvtVector})
+            AppendBinrEpochMessage(bytes, id, epoch);
+    } else if (protocol == SimProtocol::Binr2) {
+        for (const uint8_t id : {SimBinr2::TimeInfo, SimBinr2::UsedSatellites, SimBinr2::Pvt})
+            AppendBinr2EpochMessage(bytes, id, epoch, SimulatorOptions{});
+    } else {
+        NmeaText text;
+        AppendNmeaEpoch(text, epoch, SimulatorOptions{});
+        bytes = Text(text.view());
+    }
+    ReceiverStream stream(Protocol(protocol), false);
+    for (const uint8_t b : bytes)
+        stream.PushByte(b);
+    EXPECT_GT(stream.State().SolutionCount(), 0u);
+    return stream.State().Newest();
+}
+
+class SimulatorCorrections : public testing::TestWithParam<SimProtocol> {};
+
+// A frame at 2.5 s: the solutions of the next ten seconds are differential,
+// in the flags each protocol's decoder reads.
+TEST_P(SimulatorCorrections, SolutionsAreDifferentialForTenSecondsAfterAFrame)
+{
+    SimulatorOptions options;
+    options.nmeaGns = GetParam() == SimProtocol::Nmea; // GNS's mode letters as well as GGA's quality
+    Scenario scenario(options);
+    const struct {
+        double t;
+        bool differential;
+    } epochs[] = {{0, false}, {2, false}, {3, true}, {7, true}, {12.4, true}, {12.6, false}, {20, false}};
+    for (const auto &e : epochs) {
+        if (e.t == 3) {
+            scenario.SetNow(2.5);
+            scenario.CorrectionsReceived();
+        }
+        SimEpoch epoch;
+        scenario.Compute(e.t, NewYear2024Ms + int64_t(e.t * 1000), epoch);
+        ASSERT_TRUE(epoch.valid);
+        const Solution s = DecodedEpoch(GetParam(), epoch);
+        EXPECT_TRUE(s.Valid()) << e.t;
+        EXPECT_EQ(s.differential, e.differential) << e.t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, SimulatorCorrections,
+                         testing::Values(SimProtocol::Nmea, SimProtocol::Binr, SimProtocol::Binr2),
+                         [](const testing::TestParamInfo<SimProtocol> &info) { return ProtocolName(info.param); });
+
+// Through the line: a broken frame changes nothing, a valid one makes the
+// next solutions differential.
+TEST(ReceiverSimulator, CorrectionFramesFromTheProgramMakeItsSolutionsDifferential)
+{
+    Bench bench(Fast(SimProtocol::Nmea));
+    ReceiverStream stream(Protocol::Nmea, false);
+    auto solutions = [&](int count, bool untilDifferential) {
+        int seen = 0, differential = 0;
+        const uint32_t before = stream.State().SolutionCount();
+        EXPECT_TRUE(bench.port->ReadUntil([&](uint8_t b) {
+            if (stream.PushByte(b).result == 0 || stream.State().SolutionCount() == before + uint32_t(seen))
+                return false;
+            ++seen;
+            differential += stream.State().Newest().differential;
+            return untilDifferential ? differential > 0 : seen == count;
+        }));
+        return differential;
+    };
+    std::vector<uint8_t> broken = Rtcm3Frame(1077, 100);
+    broken[50] ^= 0x40;
+    bench.Send(broken);
+    bench.port->Drain();
+    EXPECT_EQ(solutions(5, false), 0);
+    bench.Send(Rtcm3Frame(1005, 19));
+    EXPECT_EQ(solutions(0, true), 1);
+}

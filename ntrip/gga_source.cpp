@@ -1,0 +1,52 @@
+#include "gga_source.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int GgaFields = 15; // the address and fourteen fields
+
+bool NmeaGgaSentence(const NmeaReader &reader, NmeaText &out)
+{
+    const NmeaSentenceTable &gga = reader.GgaTable();
+    const char *quality = gga.Field(6);
+    if (quality[0] == '\0' || std::strcmp(quality, "0") == 0)
+        return false;
+    out.Start();
+    out.Char('$');
+    out.Text(gga.Field(0));
+    for (int k = 1; k < GgaFields; ++k) {
+        out.Char(',');
+        out.Text(gga.Field(k));
+    }
+    out.Char('*');
+    out.Finish();
+    return true;
+}
+
+} // namespace
+
+bool MakeGga(const ReceiverInput &input, const InputFrame &frame, NmeaText &out)
+{
+    out.Clear();
+    struct {
+        NmeaText &out;
+        int result;
+        bool operator()(const NmeaReader &reader) const { return result == NmeaGga && NmeaGgaSentence(reader, out); }
+        bool operator()(const BinrDecoder &d) const
+        {
+            if (result != BinrPvtVector::Id || !(d.PvtVector().NavStatus() & NavFlag::Valid))
+                return false;
+            FormatBinrGga(out, d.PvtVector(), d.DopAndCounts());
+            return true;
+        }
+        bool operator()(const Binr2Decoder &d) const
+        {
+            if (result != Binr2Pvt::Id || !(d.Pvt().StatusFlags() & NavFlag::Valid))
+                return false;
+            FormatBinr2Gga(out, d.Pvt(), d.TimeInfo());
+            return true;
+        }
+    } make{out, frame.result};
+    return frame.message && input.Visit(make);
+}
