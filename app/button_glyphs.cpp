@@ -86,6 +86,18 @@ QPixmap GlyphPixmap(Glyph glyph, QSize size, qreal pixelRatio)
         p.drawArc(QRectF(w * 0.45, h * 0.3, w * 0.3, h * 0.4), -60 * 16, 120 * 16);
         break;
     }
+    case Glyph::Corrections: {
+        // A mast sending waves to both sides.
+        p.drawLine(QPointF(w * 0.5, h * 0.35), QPointF(w * 0.5, h * 0.9));
+        p.drawLine(QPointF(w * 0.35, h * 0.9), QPointF(w * 0.65, h * 0.9));
+        p.setBrush(Qt::NoBrush);
+        for (const double r : {0.12, 0.25}) {
+            const QRectF arc(w * (0.5 - r), h * (0.35 - r), w * 2 * r, h * 2 * r);
+            p.drawArc(arc, 135 * 16, 90 * 16);
+            p.drawArc(arc, -45 * 16, 90 * 16);
+        }
+        break;
+    }
     }
     return pixmap;
 }

@@ -5,7 +5,7 @@
 
 #include <QPixmap>
 
-enum class Glyph { Title, Minimize, Close, Synchro, Eject, Play, Rewind, Pause, Stop, Record, Clock, Sound };
+enum class Glyph { Title, Minimize, Close, Synchro, Eject, Play, Rewind, Pause, Stop, Record, Clock, Sound, Corrections };
 
 // `size` in logical pixels, drawn at `pixelRatio` screen pixels to one.
 QPixmap GlyphPixmap(Glyph glyph, QSize size, qreal pixelRatio);

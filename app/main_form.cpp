@@ -2,6 +2,7 @@
 #include "button_glyphs.h"
 #include "port_failure_text.h"
 #include "about_form.h"
+#include "corrections_form.h"
 #include "timer_form.h"
 #include "tone_output.h"
 #include "version.h"
@@ -202,9 +203,9 @@ void TMainForm::BuildControls()
         {&PlayButton, Glyph::Play, "Play file"},             {&RewindButton, Glyph::Rewind, "Fast play file"},
         {&PauseButton, Glyph::Pause, "Pause"},               {&StopButton, Glyph::Stop, "Stop"},
         {&RecordButton, Glyph::Record, "Record"},            {&ClockButton, Glyph::Clock, "Timer"},
-        {&SoundButton, Glyph::Sound, "Sound"},
+        {&SoundButton, Glyph::Sound, "Sound"},               {&CorrectionsButton, Glyph::Corrections, "Corrections"},
     };
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < int(std::size(buttons)); ++i)
         *buttons[i].button = MakeGlyphButton(this, buttons[i].glyph, buttons[i].hint, QRect(98 + 23 * i, 29, 23, 22));
     PauseButton->setEnabled(false);
     StopButton->setEnabled(false);
@@ -218,6 +219,7 @@ void TMainForm::BuildControls()
     connect(SoundButton, &QToolButton::clicked, this, [this] { SoundButtonClick(SoundButton); });
     connect(ClockButton, &QToolButton::clicked, this, [this] { ClockButtonClick(ClockButton); });
     connect(RecordButton, &QToolButton::clicked, this, [this] { RecordButtonClick(RecordButton); });
+    connect(CorrectionsButton, &QToolButton::clicked, this, [this] { CorrectionsButtonClick(CorrectionsButton); });
 
     InfoPanel = new QWidget(this);
     InfoPanel->setGeometry(85, 56, 233, 70);
@@ -286,6 +288,18 @@ void TMainForm::ClockButtonClick(QObject *)
     TTimerForm *timer = windows_.TimerForm;
     timer->move(x() + width() / 2 - timer->width() / 2, y());
     timer->ShowModal();
+}
+
+void TMainForm::CorrectionsButtonClick(QObject *)
+{
+    TCorrectionsForm *corrections = windows_.CorrectionsForm;
+    if (corrections->isVisible()) {
+        corrections->hide();
+        return;
+    }
+    corrections->move(x() + width() - corrections->width(), y() + height());
+    corrections->show();
+    corrections->raise();
 }
 
 void TMainForm::ShowTimerState(bool armed)

@@ -50,6 +50,8 @@ public:
     void RecordButtonClick(QObject *sender);
     void ClockButtonClick(QObject *sender);
     void SoundButtonClick(QObject *sender);
+    // Shows the corrections window beside the main one, or hides it.
+    void CorrectionsButtonClick(QObject *sender);
     void ProtComboBoxChange(QObject *sender);
     void PortComboBoxDropDown();
 
@@ -71,7 +73,7 @@ public:
     QCheckBox *PositionCheckBox, *StatisticCheckBox, *SatellitesCheckBox, *VisualCheckBox, *ProfileCheckBox,
         *SNRCheckBox, *ControlCheckBox;
     FlatSpeedButton *SynchroButton, *EjectButton, *PlayButton, *RewindButton, *PauseButton, *StopButton,
-        *RecordButton, *ClockButton, *SoundButton;
+        *RecordButton, *ClockButton, *SoundButton, *CorrectionsButton;
     QWidget *InfoPanel;
     QLabel *ActionImage, *ActionLabel;
     QLabel *DeviceLabel, *FileLabel, *ReceiveBytesLabel, *ErrorBytesLabel;

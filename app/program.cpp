@@ -1,6 +1,7 @@
 #include "program.h"
 #include "about_form.h"
 #include "control_form.h"
+#include "corrections_form.h"
 #include "display_dispatch.h"
 #include "first_fix_status.h"
 #include "main_form.h"
@@ -32,6 +33,7 @@ Program::Program()
     w.StatisticForm = new TStatisticForm(s);
     w.TimerForm = new TTimerForm();
     w.OptionsForm = new TOptionsForm(s);
+    w.CorrectionsForm = new TCorrectionsForm();
     dispatch_ = std::make_unique<DisplayDispatch>(r, s, w);
     firstFix_ = std::make_unique<FirstFixStatus>(r);
     QObject::connect(w.VisualForm, &TVisualForm::StatusSaid, &r, &Recorder::ShowStatus);
@@ -57,6 +59,7 @@ Program::~Program()
     delete w.StatisticForm;
     delete w.TimerForm;
     delete w.OptionsForm;
+    delete w.CorrectionsForm;
     session_.reset();
     recorder_.reset();
 }

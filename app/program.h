@@ -1,6 +1,6 @@
 #pragma once
 // The running program: the recorder, the accuracy session, the tone output,
-// the eleven windows created in their order at start, and the dispatch that
+// the twelve windows created in their order at start, and the dispatch that
 // shows each decoded message in them. The main window goes first at the end, because it writes
 // the settings that the other windows' state feeds; then the session, and the
 // recorder last, after every window that shows them.

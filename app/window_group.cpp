@@ -1,4 +1,5 @@
 #include "window_group.h"
+#include "corrections_form.h"
 #include "control_form.h"
 #include "main_form.h"
 #include "platform_choice.h"
@@ -122,7 +123,8 @@ void WindowGroup::Restore()
 std::vector<QWidget *> WindowGroup::Members() const
 {
     return {windows_.MainForm,  windows_.PositionForm, windows_.StatisticForm, windows_.SatellitesForm,
-            windows_.VisualForm, windows_.ProfileForm,  windows_.SNRForm,       windows_.ControlForm};
+            windows_.VisualForm, windows_.ProfileForm,  windows_.SNRForm,       windows_.ControlForm,
+            windows_.CorrectionsForm};
 }
 
 void WindowGroup::Move(int dx, int dy)

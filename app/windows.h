@@ -1,5 +1,5 @@
 #pragma once
-// The program's eleven windows, each the one instance of its class, created
+// The program's twelve windows, each the one instance of its class, created
 // in this order at start and never destroyed before exit.
 
 class TMainForm;
@@ -13,6 +13,7 @@ class TSNRForm;
 class TStatisticForm;
 class TTimerForm;
 class TOptionsForm;
+class TCorrectionsForm;
 
 struct Windows {
     TMainForm *MainForm = nullptr;
@@ -26,4 +27,5 @@ struct Windows {
     TStatisticForm *StatisticForm = nullptr;
     TTimerForm *TimerForm = nullptr;
     TOptionsForm *OptionsForm = nullptr;
+    TCorrectionsForm *CorrectionsForm = nullptr;
 };
