@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,8 +18,10 @@ std::string ReadPasswordFile(const std::string &path, std::string &password)
     char buffer[1024];
     const size_t n = std::fread(buffer, 1, sizeof buffer, file);
     std::fclose(file);
+    // The first line, without its line end.
     password.assign(buffer, n);
-    while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
+    password.erase(std::min(password.find('\n'), password.size()));
+    if (!password.empty() && password.back() == '\r')
         password.pop_back();
     return "";
 }
