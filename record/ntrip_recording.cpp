@@ -20,9 +20,8 @@ NtripRecording::NtripRecording(Recorder &recorder, const NtripOptions &options, 
     client_ = std::make_unique<NtripClient>(
         client,
         [this](const uint8_t *bytes, size_t count) {
-            QMetaObject::invokeMethod(
-                this, [this, copy = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(count))] { OnCorrections(copy); },
-                Qt::QueuedConnection);
+            const QByteArray copy(reinterpret_cast<const char *>(bytes), qsizetype(count));
+            QMetaObject::invokeMethod(this, [this, copy] { OnCorrections(copy); }, Qt::QueuedConnection);
         },
         [this](const std::string &text) {
             QMetaObject::invokeMethod(this, [this, text] { Say(text); }, Qt::QueuedConnection);
