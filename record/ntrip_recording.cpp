@@ -92,24 +92,6 @@ void NtripRecording::FollowRecordFile()
         Say("NTRIP: cannot write " + name.toStdString());
 }
 
-std::string NtripRecording::StatusLine(const NtripCounts &counts, double bytesPerSecond, uint64_t dropped)
-{
-    if (counts.frames == 0 && counts.bytes == 0)
-        return "NTRIP: no corrections yet";
-    std::string line = "NTRIP:";
-    for (size_t number = 0; number < counts.messages.size(); ++number)
-        if (counts.messages[number])
-            line += " " + std::to_string(number);
-    char rate[64];
-    std::snprintf(rate, sizeof rate, "%s %.1f kB/s", counts.frames ? "," : "", bytesPerSecond / 1000);
-    line += rate;
-    if (counts.broken)
-        line += ", " + std::to_string(counts.broken) + " broken frames";
-    if (dropped)
-        line += ", " + std::to_string(dropped) + " bytes dropped";
-    return line;
-}
-
 void NtripRecording::PrintStatusLine()
 {
     const NtripCounts counts = client_->Counts();
@@ -117,7 +99,7 @@ void NtripRecording::PrintStatusLine()
     const double rate = seconds > 0 ? double(counts.bytes - bytesAtLastLine_) / seconds : 0;
     bytesAtLastLine_ = counts.bytes;
     if (counts.connected)
-        Say(StatusLine(counts, rate, recorder_.DroppedCorrections()));
+        Say(NtripStatusLine(counts, rate, recorder_.DroppedCorrections()));
 }
 
 void NtripRecording::Say(const std::string &text) const

@@ -28,10 +28,6 @@ public:
     // Ends the connection; nothing waits on the network.
     void Stop();
 
-    // "NTRIP: 1005 1077 1087, 1.9 kB/s" and the broken frames and dropped
-    // bytes when there are any; "NTRIP: no corrections yet" before any.
-    static std::string StatusLine(const NtripCounts &counts, double bytesPerSecond, uint64_t dropped);
-
 private:
     void OnCorrections(const QByteArray &bytes);
     void OnUpdate(const ReceiverUpdate &update);

@@ -248,3 +248,34 @@ TEST(NtripClient, StopsAtOnceWhileWaiting)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NtripStatusLine, MessagesRateAndTrouble)
+{
+    const auto counts = [](std::initializer_list<int> numbers, uint64_t bytes, uint64_t broken) {
+        NtripCounts c;
+        for (const int n : numbers) {
+            ++c.messages[size_t(n)];
+            ++c.frames;
+        }
+        c.bytes = bytes;
+        c.broken = broken;
+        return c;
+    };
+    const struct {
+        NtripCounts counts;
+        double rate;
+        uint64_t dropped;
+        const char *line;
+    } cases[] = {
+        {counts({}, 0, 0), 0, 0, "NTRIP: no corrections yet"},
+        {counts({1127, 1005, 1077, 1087, 1097, 1077}, 5000, 0), 1940, 0, "NTRIP: 1005 1077 1087 1097 1127, 1.9 kB/s"},
+        {counts({1005}, 900, 3), 120, 512, "NTRIP: 1005, 0.1 kB/s, 3 broken frames, 512 bytes dropped"},
+        {counts({}, 700, 2), 70, 0, "NTRIP: 0.1 kB/s, 2 broken frames"}, // nothing but broken frames
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NtripStatusLine(c.counts, c.rate, c.dropped), c.line);
+}
+
+} // namespace
