@@ -18,6 +18,7 @@ Recorder::Recorder(QObject *parent) : QObject(parent), stream_(std::make_unique<
     connect(&synchroTimer_, &QTimer::timeout, this, &Recorder::SearchTick);
     connect(&watchTimer_, &QTimer::timeout, this, &Recorder::WatchTick);
     connect(&spaceTimer_, &QTimer::timeout, this, &Recorder::SpaceCheckTick);
+    connect(&correctionTimer_, &QTimer::timeout, this, &Recorder::FlushCorrections);
 }
 
 // Nothing waits here: a recording being stopped ends at once, the port

@@ -10,6 +10,7 @@
 // each decoded message is announced once, as a value.
 
 #include "command_sequencer.h"
+#include "correction_queue.h"
 #include "nmea_writer.h"
 #include "receiver_driver.h"
 #include "receiver_stream.h"
@@ -147,6 +148,17 @@ public:
     // so: the receiver has been told to stop sending. False when refused.
     // `written` runs once the command has been written to the port.
     bool SendUserCommand(const uint8_t *bytes, size_t count, std::function<void()> written = {});
+    // Corrections for the receiver (RTCM 3 from a caster). They go to the
+    // port only while recording, after the receiver's set-up commands and
+    // never between commands still being spaced out, and never while a
+    // recording stops; outside a recording (a search among them) they are
+    // dropped. Nothing waits: what the port does not take at once waits in
+    // a bounded queue, whose oldest bytes go when it overflows.
+    void SendCorrections(const uint8_t *bytes, size_t count);
+    // Bytes of corrections dropped by the queue's overflow.
+    uint64_t DroppedCorrections() const { return corrections_->Dropped(); }
+    // The decoder of the stream, with its records of the last frame.
+    const ReceiverInput &Input() const { return stream_->Input(); }
     // The receiver's restart, sent as the user's commands are; once written
     // RestartWritten says when. Only while recording; false when refused.
     bool SendRestart(RestartKind kind);
@@ -265,6 +277,10 @@ private:
     void EndFileForSilence();
     void SendProtocolChange(Protocol to);
 
+    // Corrections.
+    bool CorrectionsMayGo() const;
+    void FlushCorrections();
+
     std::unique_ptr<ReceiverStream> stream_;
     NmeaWriter sideWriter_;
     RecorderTiming timing_;
@@ -279,6 +295,8 @@ private:
     PlaybackPacer pacer_;
     QElapsedTimer paceClock_;
     RawRecordFile recordFile_;
+    std::unique_ptr<CorrectionQueue> corrections_ = std::make_unique<CorrectionQueue>();
+    QTimer correctionTimer_;
 
     RecorderMode mode_ = RecorderMode::Stop;
     Protocol protocol_ = Protocol::Nmea;

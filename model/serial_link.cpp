@@ -200,6 +200,18 @@ void SerialLink::WritePort(const uint8_t *bytes, size_t count)
     }
 }
 
+size_t SerialLink::WriteNow(const uint8_t *bytes, size_t count)
+{
+    size_t written = 0;
+    if (connector_)
+        return 0;
+    if (tcp_.IsOpen())
+        tcp_.Write(bytes, count, &written, 0);
+    else
+        port_.WritePort(bytes, count, &written, 0);
+    return written;
+}
+
 void SerialLink::Connected(PortEvent &event)
 {
     connector_.reset();

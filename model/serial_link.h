@@ -77,6 +77,9 @@ public:
     // when called from inside a delivery.
     void DeliverPending();
     void WritePort(const uint8_t *bytes, size_t count) override;
+    // What the open port takes at once of at most SerialPort::WriteCapacity
+    // bytes, never waiting; 0 while a connection is being made.
+    size_t WriteNow(const uint8_t *bytes, size_t count);
     // When the reader read the chunk being delivered, on LinkClockMs().
     int64_t ChunkReadMs() const { return chunkReadMs_; }
 

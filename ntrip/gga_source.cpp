@@ -26,27 +26,26 @@ bool NmeaGgaSentence(const NmeaReader &reader, NmeaText &out)
 
 } // namespace
 
-bool MakeGga(const ReceiverInput &input, const InputFrame &frame, NmeaText &out)
+bool MakeGga(const ReceiverInput &input, NmeaText &out)
 {
     out.Clear();
     struct {
         NmeaText &out;
-        int result;
-        bool operator()(const NmeaReader &reader) const { return result == NmeaGga && NmeaGgaSentence(reader, out); }
+        bool operator()(const NmeaReader &reader) const { return reader.GgaCount() > 0 && NmeaGgaSentence(reader, out); }
         bool operator()(const BinrDecoder &d) const
         {
-            if (result != BinrPvtVector::Id || !(d.PvtVector().NavStatus() & NavFlag::Valid))
+            if (!(d.PvtVector().NavStatus() & NavFlag::Valid))
                 return false;
             FormatBinrGga(out, d.PvtVector(), d.DopAndCounts());
             return true;
         }
         bool operator()(const Binr2Decoder &d) const
         {
-            if (result != Binr2Pvt::Id || !(d.Pvt().StatusFlags() & NavFlag::Valid))
+            if (!(d.Pvt().StatusFlags() & NavFlag::Valid))
                 return false;
             FormatBinr2Gga(out, d.Pvt(), d.TimeInfo());
             return true;
         }
-    } make{out, frame.result};
-    return frame.message && input.Visit(make);
+    } make{out};
+    return input.Visit(make);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -53,6 +54,24 @@ bool FetchSourcetable(const NtripUrl &url, std::string_view version, std::vector
     }
     mounts = ParseSourcetable(body);
     return true;
+}
+
+std::string NtripStatusLine(const NtripCounts &counts, double bytesPerSecond, uint64_t dropped)
+{
+    if (counts.bytes == 0)
+        return "NTRIP: no corrections yet";
+    std::string line = "NTRIP:";
+    for (size_t number = 0; number < counts.messages.size(); ++number)
+        if (counts.messages[number])
+            line += " " + std::to_string(number);
+    char rate[48];
+    std::snprintf(rate, sizeof rate, "%s %.1f kB/s", counts.frames ? "," : "", bytesPerSecond / 1000);
+    line += rate;
+    if (counts.broken)
+        line += ", " + std::to_string(counts.broken) + " broken frames";
+    if (dropped)
+        line += ", " + std::to_string(dropped) + " bytes dropped";
+    return line;
 }
 
 NtripClient::NtripClient(NtripClientOptions options, Corrections corrections, Status status)

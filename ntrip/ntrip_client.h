@@ -88,6 +88,11 @@ private:
     Rtcm3Framer framer_;
 };
 
+// "NTRIP: 1005 1077 1087, 1.9 kB/s": the message numbers that came, and the
+// rate; the broken frames and the bytes dropped on the way to the receiver
+// when there are any; "NTRIP: no corrections yet" before any.
+std::string NtripStatusLine(const NtripCounts &counts, double bytesPerSecond, uint64_t dropped);
+
 // The caster's sourcetable (url.mount is not used), waiting as long as the
 // caster takes; false with failure.
 bool FetchSourcetable(const NtripUrl &url, std::string_view version, std::vector<SourcetableMount> &mounts,

@@ -24,7 +24,6 @@ void Rtcm3Framer::Drop(size_t count)
     size_t next = count;
     while (next < count_ && frame_[next] != Rtcm3::Preamble)
         ++next;
-    skippedBytes_ += next - count;
     count_ -= next;
     std::memmove(frame_, frame_ + next, count_);
 }

@@ -30,12 +30,9 @@ public:
     // Whether a frame verified with this byte.
     bool PushByte(uint8_t b)
     {
-        if (count_ == 0 && b != Rtcm3::Preamble) {
-            ++skippedBytes_;
-            ++bytes_;
-            return false;
-        }
         ++bytes_;
+        if (count_ == 0 && b != Rtcm3::Preamble)
+            return false;
         frame_[count_++] = b;
         return Scan();
     }
@@ -45,7 +42,6 @@ public:
     uint64_t Bytes() const { return bytes_; }
     uint64_t Frames() const { return frames_; }
     uint64_t BrokenFrames() const { return broken_; }
-    uint64_t SkippedBytes() const { return skippedBytes_; }
     // The message number of the latest frame, or Rtcm3::NoMessage.
     int LastMessage() const { return lastMessage_; }
     // Frames of each message number.
@@ -60,7 +56,6 @@ private:
     uint64_t bytes_ = 0;
     uint64_t frames_ = 0;
     uint64_t broken_ = 0;
-    uint64_t skippedBytes_ = 0;
     int lastMessage_ = Rtcm3::NoMessage;
     std::array<uint32_t, Rtcm3::MessageNumbers> messageCounts_ = {};
 };

@@ -47,6 +47,10 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
             o.quiet = true;
             continue;
         }
+        if (IsNtripFlag(arg)) {
+            ParseNtripOption(arg, "", o.ntrip);
+            continue;
+        }
         if (arg == "--json") {
             o.json = true;
             continue;
@@ -57,14 +61,18 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
         static const char *const withValue[] = {"--port",  "--protocol", "--baud",   "--dir",    "--name",
                                                 "--rotate-size", "--rotate-minutes", "--ttff", "--cycles",
                                                 "--timeout", "--settle", "--ref", "--within"};
-        if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue))
+        if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue) &&
+            !IsNtripValueOption(name))
             return "unknown option '" + arg + "' (try --help)";
         std::string value;
         if (!TakeOptionValue(argc, argv, i, value))
             return "option " + name + " needs a value";
 
         double number = 0;
-        if (name == "--port") {
+        if (IsNtripValueOption(name)) {
+            if (std::string error = ParseNtripOption(name, value, o.ntrip); !error.empty())
+                return error;
+        } else if (name == "--port") {
             TcpAddress address;
             if (value.empty())
                 return "--port needs a port name, a device path or tcp://HOST:PORT";
@@ -137,6 +145,10 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
     }
     if (o.reference.has_value() != (o.withinM > 0))
         return "--ref and --within go together";
+    if (std::string error = FinishNtripOptions(o.ntrip); !error.empty())
+        return error;
+    if (o.ntrip.list)
+        return ""; // needs no receiver
     if (o.port.empty())
         return "--port DEVICE is required (try --help)";
     if (!protocolGiven)

@@ -3,6 +3,7 @@
 
 #include "first_fix.h"
 #include "local_offset.h"
+#include "ntrip_options.h"
 #include "receiver_protocol.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ struct RecordOptions {
     std::optional<GeodeticPoint> reference; // radians and metres
     double withinM = 0;
     bool json = false;
+
+    NtripOptions ntrip;
 };
 
 // One megabyte of --rotate-size.

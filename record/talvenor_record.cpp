@@ -4,6 +4,8 @@
 
 #include "exit_status.h"
 #include "first_fix_run.h"
+#include "ntrip_client.h"
+#include "ntrip_recording.h"
 #include "record_options.h"
 #include "recorder.h"
 #include "unattended_recording.h"
@@ -20,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -62,6 +65,17 @@ void Usage(FILE *out)
                  "                      a fix counts only within M metres (horizontally) of the\n"
                  "                      point (degrees, metres)\n"
                  "  --json              the campaign's lines as JSON objects\n"
+                 "  --ntrip URL         corrections from a caster for the receiver:\n"
+                 "                      ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNT (port 2101\n"
+                 "                      by default); written to the receiver while recording\n"
+                 "  --ntrip-gga S       send the receiver's position to the caster every S\n"
+                 "                      seconds even when the mountpoint does not ask for it\n"
+                 "                      (it is sent every 10 s to mountpoints that ask)\n"
+                 "  --ntrip-save        keep the corrections beside each record file (.rtcm)\n"
+                 "  --ntrip-password-file FILE\n"
+                 "                      the caster's password, from FILE (its first line)\n"
+                 "  --ntrip-list URL    print the caster's mountpoints and exit (no --port or\n"
+                 "                      --protocol needed)\n"
                  "  --quiet             no status line every 10 seconds, no status messages\n"
                  "  --help              this text\n"
                  "  --version           the version\n"
@@ -70,7 +84,8 @@ void Usage(FILE *out)
                  "it cannot set itself up; 2 for a bad argument; 3 when no receiver is found\n"
                  "(the port is not there, the address does not answer, the search fails); 4\n"
                  "when the folder or the first file cannot be written; 5 when another program\n"
-                 "holds the port or this user may not open it.\n");
+                 "holds the port or this user may not open it; with --ntrip-list, 3 when the\n"
+                 "caster gives no sourcetable.\n");
 }
 
 // The signal handler only writes the signal's number into this pipe; the
@@ -130,6 +145,17 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    if (options.ntrip.list) {
+        std::vector<SourcetableMount> mounts;
+        std::string failure;
+        if (!FetchSourcetable(*options.ntrip.list, ReadVersionText(), mounts, failure)) {
+            std::fprintf(stderr, "talvenor-record: %s\n", failure.c_str());
+            return int(ExitStatus::ReceiverNotFound);
+        }
+        std::fputs(SourcetableListing(mounts).c_str(), stdout);
+        return 0;
+    }
+
     QCoreApplication app(argc, argv);
     if (!EnterFolder(options.dir))
         return int(ExitStatus::CannotWrite);
@@ -162,8 +188,18 @@ int main(int argc, char **argv)
         }
     });
     QObject::connect(&recording, &UnattendedRecording::Finished, &app, [](int status) { QCoreApplication::exit(status); });
+    std::unique_ptr<NtripRecording> corrections;
+    if (options.ntrip.url) {
+        corrections = std::make_unique<NtripRecording>(recorder, options.ntrip, options.quiet);
+        if (corrections->Start() != 0) {
+            std::perror("talvenor-record: NTRIP");
+            return int(ExitStatus::SetUpFailed);
+        }
+    }
     recording.Start();
     const int status = app.exec();
+    if (corrections)
+        corrections->Stop();
     if (status == int(ExitStatus::Success))
         fixes.PrintSummary();
     return status;

@@ -6,7 +6,7 @@ TALVENOR_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libsecret-1-dev pkgconf
   qt6-base-dev fonts-dejavu-core
-  gpsbabel
+  gpsbabel rtklib
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file groff-base man-db util-linux
   weston xwayland qt6-wayland x11-utils
 )

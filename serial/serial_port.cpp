@@ -242,7 +242,7 @@ PortResult SerialPort::PortBaud(uint32_t *baud) const
     return ReadLineBaud(fd_, baud);
 }
 
-PortResult SerialPort::WritePort(const uint8_t *bytes, size_t count, size_t *written)
+PortResult SerialPort::WritePort(const uint8_t *bytes, size_t count, size_t *written, int waitMs)
 {
     *written = 0;
     if (fd_ < 0)
@@ -251,7 +251,7 @@ PortResult SerialPort::WritePort(const uint8_t *bytes, size_t count, size_t *wri
         return PortResult::InvalidArgument;
 
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WriteTimeoutMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     while (*written < count) {
         const ssize_t n = write(fd_, bytes + *written, count - *written);
         if (n > 0) {

@@ -123,7 +123,8 @@ public:
 
     // Writes count bytes (at most WriteCapacity) within WriteTimeoutMs.
     // written: how many went out; TimedOut when not all did in time.
-    PortResult WritePort(const uint8_t *bytes, size_t count, size_t *written);
+    // With waitMs 0 it takes what the driver takes at once and never waits.
+    PortResult WritePort(const uint8_t *bytes, size_t count, size_t *written, int waitMs = WriteTimeoutMs);
 
     bool IsOpen() const { return fd_ >= 0; }
     // False when no reader was started or it has ended (port lost).

@@ -218,7 +218,7 @@ void TcpPort::Close()
     fd_ = -1;
 }
 
-PortResult TcpPort::Write(const uint8_t *bytes, size_t count, size_t *written)
+PortResult TcpPort::Write(const uint8_t *bytes, size_t count, size_t *written, int waitMs)
 {
     *written = 0;
     if (fd_ < 0)
@@ -236,7 +236,7 @@ PortResult TcpPort::Write(const uint8_t *bytes, size_t count, size_t *written)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return errno == ECONNRESET ? PortResult::Lost : MapErrno(errno);
-        if (waitedMs >= SerialPort::WriteTimeoutMs)
+        if (waitedMs >= waitMs)
             return PortResult::TimedOut;
         pollfd p = {fd_, POLLOUT, 0};
         poll(&p, 1, 10);

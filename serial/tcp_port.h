@@ -75,8 +75,8 @@ public:
     // Stops the reader, waits for its thread to end and closes the socket.
     void Close();
     // As SerialPort::WritePort: at most SerialPort::WriteCapacity bytes within
-    // SerialPort::WriteTimeoutMs.
-    PortResult Write(const uint8_t *bytes, size_t count, size_t *written);
+    // SerialPort::WriteTimeoutMs, or waitMs.
+    PortResult Write(const uint8_t *bytes, size_t count, size_t *written, int waitMs = SerialPort::WriteTimeoutMs);
 
     bool IsOpen() const { return fd_ >= 0; }
     bool ReaderRunning() const { return reader_ && !reader_->Finished(); }

@@ -70,7 +70,8 @@ void Gga(NmeaText &out, const SimEpoch &e, const GnssTime::CivilTime &c)
     out.Char(',');
     Position(out, e);
     if (e.valid)
-        out.Printf(",%d,%02d,%.1f,%.2f,M,%.2f,M,,*", e.differential ? 2 : 1, e.UsedCount(), e.hdop, e.heightM, e.geoidSeparationM);
+        out.Printf(",%d,%02d,%.1f,%.2f,M,%.2f,M,,*", e.differential ? 2 : 1, e.UsedCount(), e.hdop, e.heightM,
+                   e.geoidSeparationM);
     else
         out.Printf(",0,%02d,,,M,,M,,*", e.UsedCount());
     out.Finish();

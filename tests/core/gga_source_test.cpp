@@ -3,6 +3,7 @@
 #include "gga_source.h"
 #include "nmea_messages.h"
 #include "nmea_reader.h"
+#include "receiver_stream.h"
 #include "scenario.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@ namespace {
 
 constexpr int64_t NewYear2024Ms = 1704067200000;
 
-// The GGA made of each frame of an epoch of the protocol, the last one made.
+// The GGA made after each valid solution of an epoch of the protocol, as
+// talvenor-record makes it; the last one made.
 std::string GgaOfEpoch(Protocol protocol, const SimEpoch &epoch, int &made)
 {
     ByteStream bytes;
@@ -29,17 +31,20 @@ std::string GgaOfEpoch(Protocol protocol, const SimEpoch &epoch, int &made)
         AppendNmeaEpoch(text, epoch, SimulatorOptions{});
         bytes.assign(text.view().begin(), text.view().end());
     }
-    ReceiverInput input(protocol);
+    ReceiverStream stream(protocol, false);
     NmeaText out;
     std::string last;
     made = 0;
     for (const uint8_t b : bytes) {
-        const InputFrame frame = input.PushByte(b);
-        if (frame.result != 0 && MakeGga(input, frame, out)) {
-            ++made;
-            last = std::string(out.view());
-        }
+        if (stream.PushByte(b).result == 0 || !(stream.Update().changes & ReceiverState::SolutionChanged) ||
+            !stream.Update().solution.Valid())
+            continue;
+        EXPECT_TRUE(MakeGga(stream.Input(), out));
+        ++made;
+        last = std::string(out.view());
     }
+    // Nor is one made of an invalid position's records.
+    EXPECT_EQ(MakeGga(stream.Input(), out), epoch.valid);
     return last;
 }
 

@@ -73,6 +73,18 @@ bool Version2(int fd, const std::string &request, int)
     return true;
 }
 
+// A version 1 caster: the sourcetable, instead of the stream, for a
+// mountpoint it does not have.
+bool Version1(int fd, const std::string &request, int)
+{
+    if (request.starts_with("GET /RTCM3 ")) {
+        TestCaster::Write(fd, "ICY 200 OK\r\n" + Corrections);
+        return true;
+    }
+    TestCaster::Write(fd, "SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n" + Sourcetable);
+    return false;
+}
+
 struct ClientRun {
     explicit ClientRun(const std::string &url, NtripClientOptions options = {})
     {
@@ -149,6 +161,7 @@ TEST(NtripClient, Version2ChunkedStreamArrivesWholeAndCounted)
 
 struct FailureCase {
     const char *name;
+    TestCaster::Answer caster;
     const char *userInfo;
     const char *mount;
     const char *said;
@@ -163,7 +176,7 @@ class NtripClientFailure : public testing::TestWithParam<FailureCase> {};
 TEST_P(NtripClientFailure, SaysWhyAndTriesAgain)
 {
     const FailureCase &c = GetParam();
-    TestCaster caster(Version2);
+    TestCaster caster(c.caster);
     NtripClientOptions options;
     options.maxRetryPauseS = 1;
     ClientRun run(Url(caster, c.userInfo, c.mount), options);
@@ -178,17 +191,25 @@ TEST_P(NtripClientFailure, SaysWhyAndTriesAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NtripClientFailure,
-    testing::Values(FailureCase{"WrongPassword", "ann:Sesame-78@", "RTCM3", "NTRIP: user or password refused"},
-                    FailureCase{"NoUser", "", "VRS", "NTRIP: user or password refused"},
-                    FailureCase{"MissingMountpoint", "ann:Sesame-77@", "NOPE",
-                                "NTRIP: no mountpoint NOPE (the caster has: RTCM3, VRS)"}));
+    testing::Values(FailureCase{"WrongPassword", Version2, "ann:Sesame-78@", "RTCM3", "NTRIP: user or password refused"},
+                    FailureCase{"NoUser", Version2, "", "VRS", "NTRIP: user or password refused"},
+                    FailureCase{"MissingMountpoint", Version2, "ann:Sesame-77@", "NOPE",
+                                "NTRIP: no mountpoint NOPE (the caster has: RTCM3, VRS)"},
+                    FailureCase{"MissingMountpointVersion1", Version1, "ann:Sesame-77@", "NOPE",
+                                "NTRIP: no mountpoint NOPE (the caster has: RTCM3, VRS)"}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
-TEST(NtripClient, NothingListeningGivesTheNetworkText)
+// The network's text, and pauses that double.
+TEST(NtripClient, NothingListeningGivesTheNetworkTextAndLongerPauses)
 {
-    NtripClientOptions options;
-    options.maxRetryPauseS = 1;
-    ClientRun run("ntrip://127.0.0.1:1/M", options);
-    ASSERT_TRUE(WaitUntil([&] { return run.Said("NTRIP: 127.0.0.1:1 refused the connection; trying again in 1 s"); }));
+    ClientRun run("ntrip://127.0.0.1:1/M");
+    ASSERT_TRUE(WaitUntil([&] { return run.Said("NTRIP: 127.0.0.1:1 refused the connection; trying again in 4 s"); }));
+    run.client->Stop();
+    std::vector<std::string> pauses;
+    for (const std::string &status : run.Statuses())
+        if (const size_t at = status.find("; trying again in "); at != std::string::npos)
+            pauses.push_back(status.substr(at + 18));
+    EXPECT_EQ(pauses, (std::vector<std::string>{"1 s", "2 s", "4 s"}));
 }
 
 // Version 1: "ICY 200 OK" and the data at once; the mountpoint asks for GGA,
@@ -224,6 +245,37 @@ TEST(NtripClient, StopsAtOnceWhileWaiting)
     const auto start = Clock::now();
     run.client->Stop();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)); // not the reply's time limit
+}
+
+} // namespace
+
+namespace {
+
+TEST(NtripStatusLine, MessagesRateAndTrouble)
+{
+    const auto counts = [](std::initializer_list<int> numbers, uint64_t bytes, uint64_t broken) {
+        NtripCounts c;
+        for (const int n : numbers) {
+            ++c.messages[size_t(n)];
+            ++c.frames;
+        }
+        c.bytes = bytes;
+        c.broken = broken;
+        return c;
+    };
+    const struct {
+        NtripCounts counts;
+        double rate;
+        uint64_t dropped;
+        const char *line;
+    } cases[] = {
+        {counts({}, 0, 0), 0, 0, "NTRIP: no corrections yet"},
+        {counts({1127, 1005, 1077, 1087, 1097, 1077}, 5000, 0), 1940, 0, "NTRIP: 1005 1077 1087 1097 1127, 1.9 kB/s"},
+        {counts({1005}, 900, 3), 120, 512, "NTRIP: 1005, 0.1 kB/s, 3 broken frames, 512 bytes dropped"},
+        {counts({}, 700, 2), 70, 0, "NTRIP: 0.1 kB/s, 2 broken frames"}, // nothing but broken frames
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NtripStatusLine(c.counts, c.rate, c.dropped), c.line);
 }
 
 } // namespace
