@@ -1,109 +1,49 @@
 #include "ntrip_recording.h"
 
-#include "gga_source.h"
 #include "unattended_recording.h"
-#include "version.h"
-
-#include <QFileInfo>
 
 #include <cstdio>
 
-NtripRecording::NtripRecording(Recorder &recorder, const NtripOptions &options, bool quiet)
-    : recorder_(recorder), options_(options), quiet_(quiet)
+namespace {
+
+CorrectionFeedOptions FeedOptions(const NtripOptions &options)
 {
-    NtripClientOptions client;
-    client.url = *options.url;
-    client.version = ReadVersionText();
-    client.ggaIntervalS = options.ggaIntervalS;
-    client.ggaAlways = options.ggaAlways;
-    // Both run on the client's thread: the bytes are posted to this one.
-    client_ = std::make_unique<NtripClient>(
-        client,
-        [this](const uint8_t *bytes, size_t count) {
-            const QByteArray copy(reinterpret_cast<const char *>(bytes), qsizetype(count));
-            QMetaObject::invokeMethod(this, [this, copy] { OnCorrections(copy); }, Qt::QueuedConnection);
-        },
-        [this](const std::string &text) {
-            QMetaObject::invokeMethod(this, [this, text] { Say(text); }, Qt::QueuedConnection);
-        });
-    connect(&recorder_, &Recorder::MessageDecoded, this, &NtripRecording::OnUpdate);
-    if (options_.save) {
-        connect(&recorder_, &Recorder::FileChanged, this, &NtripRecording::FollowRecordFile);
-        connect(&recorder_, &Recorder::ModeChanged, this, &NtripRecording::FollowRecordFile);
-    }
-    connect(&statusTimer_, &QTimer::timeout, this, &NtripRecording::PrintStatusLine);
+    CorrectionFeedOptions feed;
+    feed.url = *options.url;
+    feed.ggaIntervalS = options.ggaIntervalS;
+    feed.ggaAlways = options.ggaAlways;
+    feed.save = options.save;
+    return feed;
 }
 
-NtripRecording::~NtripRecording()
+} // namespace
+
+NtripRecording::NtripRecording(Recorder &recorder, const NtripOptions &options, bool quiet)
+    : feed_(recorder, FeedOptions(options)), quiet_(quiet)
 {
-    Stop();
-    if (saveFile_)
-        std::fclose(saveFile_);
+    connect(&feed_, &CorrectionFeed::Said, this, &NtripRecording::Say);
+    connect(&statusTimer_, &QTimer::timeout, this, [this] {
+        const QString line = feed_.CountsLine();
+        if (!line.isEmpty())
+            Say(line);
+    });
 }
 
 int NtripRecording::Start()
 {
-    rateClock_.start();
     if (!quiet_)
         statusTimer_.start(UnattendedRecording::StatusIntervalMs);
-    return client_->Start();
+    return feed_.Start();
 }
 
 void NtripRecording::Stop()
 {
-    client_->Stop();
+    feed_.Stop();
     statusTimer_.stop();
 }
 
-void NtripRecording::OnCorrections(const QByteArray &bytes)
-{
-    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
-    recorder_.SendCorrections(data, size_t(bytes.size()));
-    if (saveFile_)
-        std::fwrite(data, 1, size_t(bytes.size()), saveFile_);
-}
-
-void NtripRecording::OnUpdate(const ReceiverUpdate &update)
-{
-    if (!(update.changes & ReceiverState::SolutionChanged) || !update.solution.Valid())
-        return;
-    NmeaText gga;
-    if (MakeGga(recorder_.Input(), gga))
-        client_->SetGga(gga.view());
-}
-
-// The stream file of the record file being written: "rgfile_003.nme" keeps
-// its corrections in "rgfile_003.rtcm".
-void NtripRecording::FollowRecordFile()
-{
-    const bool recording = recorder_.Mode() == RecorderMode::Record;
-    const QFileInfo record(recorder_.FileName());
-    const QString name = recording ? record.path() + "/" + record.completeBaseName() + ".rtcm" : QString();
-    if (name == saveName_)
-        return;
-    if (saveFile_)
-        std::fclose(saveFile_);
-    saveFile_ = nullptr;
-    saveName_ = name;
-    if (name.isEmpty())
-        return;
-    saveFile_ = std::fopen(name.toLocal8Bit().constData(), "ab");
-    if (!saveFile_)
-        Say("NTRIP: cannot write " + name.toStdString());
-}
-
-void NtripRecording::PrintStatusLine()
-{
-    const NtripCounts counts = client_->Counts();
-    const double seconds = double(rateClock_.restart()) / 1000.0;
-    const double rate = seconds > 0 ? double(counts.bytes - bytesAtLastLine_) / seconds : 0;
-    bytesAtLastLine_ = counts.bytes;
-    if (counts.connected)
-        Say(NtripStatusLine(counts, rate, recorder_.DroppedCorrections()));
-}
-
-void NtripRecording::Say(const std::string &text) const
+void NtripRecording::Say(const QString &text) const
 {
     if (!quiet_)
-        std::fprintf(stderr, "talvenor-record: %s\n", text.c_str());
+        std::fprintf(stderr, "talvenor-record: %s\n", text.toLocal8Bit().constData());
 }
