@@ -2,6 +2,7 @@
 #include "about_form.h"
 #include "control_form.h"
 #include "corrections_form.h"
+#include "corrections_link.h"
 #include "display_dispatch.h"
 #include "first_fix_status.h"
 #include "main_form.h"
@@ -36,6 +37,7 @@ Program::Program()
     w.CorrectionsForm = new TCorrectionsForm();
     dispatch_ = std::make_unique<DisplayDispatch>(r, s, w);
     firstFix_ = std::make_unique<FirstFixStatus>(r);
+    corrections_ = std::make_unique<CorrectionsLink>(r, *w.CorrectionsForm);
     QObject::connect(w.VisualForm, &TVisualForm::StatusSaid, &r, &Recorder::ShowStatus);
     QObject::connect(w.ControlForm, &TControlForm::StatusSaid, &r, &Recorder::ShowStatus);
     // The timer window's minutes start and stop recordings.
@@ -45,6 +47,7 @@ Program::Program()
 
 Program::~Program()
 {
+    corrections_.reset();
     firstFix_.reset();
     dispatch_.reset();
     Windows &w = windows;

@@ -14,6 +14,7 @@
 class Recorder;
 class DisplayDispatch;
 class FirstFixStatus;
+class CorrectionsLink;
 
 class Program {
 public:
@@ -25,6 +26,7 @@ public:
     Windows windows;
     Recorder &recorder() { return *recorder_; }
     AccuracySession &session() { return *session_; }
+    CorrectionsLink &corrections() { return *corrections_; }
 
 private:
     std::unique_ptr<Recorder> recorder_;
@@ -36,4 +38,6 @@ private:
     std::unique_ptr<DisplayDispatch> dispatch_;
     // The status line's first fix after a restart from the control window.
     std::unique_ptr<FirstFixStatus> firstFix_;
+    // The corrections window's connection to a caster.
+    std::unique_ptr<CorrectionsLink> corrections_;
 };
