@@ -1,0 +1,239 @@
+#include "nmea_server.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+struct NmeaServer::Client {
+    int fd = -1;
+    // A ring of QueueCapacity bytes: `size` of them from `head` on.
+    std::unique_ptr<char[]> queue = std::make_unique<char[]>(QueueCapacity);
+    size_t head = 0;
+    size_t size = 0;
+    bool overflowed = false; // a piece did not fit: the client goes
+};
+
+bool ParseServeAddress(const char *text, TcpAddress &address)
+{
+    if (!text || *text == '\0')
+        return false;
+    const bool portOnly = std::strspn(text, "0123456789") == std::strlen(text);
+    const std::string host = portOnly ? std::string(ServeDefaultHost) + ":" : std::string();
+    return ParseTcpAddress((std::string(TcpAddressPrefix) + host + text).c_str(), address);
+}
+
+std::string ServeAddressText(const TcpAddress &address)
+{
+    const bool v6 = address.host.find(':') != std::string::npos;
+    return (v6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
+}
+
+namespace {
+
+// A listening socket on the address's first usable form; the fd, or -errno
+// (-EADDRNOTAVAIL with *lookup set when the name does not resolve).
+int Listen(const TcpAddress &address, int backlog, int *lookup)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    const std::string service = std::to_string(address.port);
+    *lookup = getaddrinfo(address.host.c_str(), service.c_str(), &hints, &found);
+    if (*lookup != 0)
+        return -EADDRNOTAVAIL;
+    int result = -EADDRNOTAVAIL;
+    for (const addrinfo *a = found; a && result < 0; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            result = -errno;
+            continue;
+        }
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (bind(fd, a->ai_addr, a->ai_addrlen) != 0 || listen(fd, backlog) != 0) {
+            result = -errno;
+            close(fd);
+            continue;
+        }
+        result = fd;
+    }
+    freeaddrinfo(found);
+    return result;
+}
+
+uint16_t BoundPort(int fd)
+{
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &length) != 0)
+        return 0;
+    if (bound.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(bound).sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in &>(bound).sin_port);
+}
+
+} // namespace
+
+NmeaServer::NmeaServer() = default;
+NmeaServer::~NmeaServer() { Stop(); }
+
+std::string NmeaServer::Start(const TcpAddress &address)
+{
+    Stop();
+    const std::string failure = "Cannot serve NMEA on " + ServeAddressText(address) + ": ";
+    int lookup = 0;
+    const int fd = Listen(address, Backlog, &lookup);
+    if (fd < 0)
+        return failure + (lookup != 0 ? gai_strerror(lookup) : std::strerror(-fd));
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) {
+        const int error = errno;
+        close(fd);
+        return failure + std::strerror(error);
+    }
+    listenFd_ = fd;
+    port_ = BoundPort(fd);
+    stopping_ = false;
+    dropped_ = 0;
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error &e) {
+        Stop();
+        return failure + e.what();
+    }
+    return {};
+}
+
+void NmeaServer::Stop()
+{
+    if (thread_.joinable()) {
+        stopping_ = true;
+        Wake();
+        thread_.join();
+    }
+    while (!clientList_.empty())
+        Drop(clientList_.size() - 1, false);
+    for (int *fd : {&listenFd_, &wakeFd_}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+    port_ = 0;
+}
+
+void NmeaServer::Send(const char *text, size_t size)
+{
+    if (size == 0 || size > QueueCapacity || clients_.load(std::memory_order_relaxed) == 0)
+        return;
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::unique_ptr<Client> &client : clientList_) {
+            Client &c = *client;
+            if (c.overflowed)
+                continue;
+            if (QueueCapacity - c.size < size) {
+                c.overflowed = true;
+                wake = true;
+                continue;
+            }
+            const size_t tail = (c.head + c.size) % QueueCapacity;
+            const size_t first = std::min(size, QueueCapacity - tail);
+            std::memcpy(c.queue.get() + tail, text, first);
+            std::memcpy(c.queue.get(), text + first, size - first);
+            wake = wake || c.size == 0;
+            c.size += size;
+        }
+    }
+    if (wake)
+        Wake();
+}
+
+void NmeaServer::Wake()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
+}
+
+// Only this thread adds or removes clients: between the snapshot of their
+// sockets and the handling of what poll says, the list keeps its order.
+void NmeaServer::Run()
+{
+    std::vector<pollfd> polled;
+    while (!stopping_) {
+        polled.assign({{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}});
+        {
+            std::lock_guard lock(mutex_);
+            for (const std::unique_ptr<Client> &c : clientList_)
+                polled.push_back({c->fd, short(POLLIN | (c->size > 0 ? POLLOUT : 0)), 0});
+        }
+        if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR)
+            break;
+        if (polled[0].revents & POLLIN) {
+            uint64_t count;
+            [[maybe_unused]] const ssize_t n = read(wakeFd_, &count, sizeof count);
+        }
+        std::lock_guard lock(mutex_);
+        // Backwards, so that a drop moves no client still to be handled.
+        for (size_t i = clientList_.size(); i-- > 0;) {
+            Client &c = *clientList_[i];
+            const short events = polled[i + 2].revents;
+            bool keep = !c.overflowed && !(events & (POLLERR | POLLNVAL));
+            if (keep && (events & (POLLIN | POLLHUP))) {
+                char ignored[512]; // clients have nothing to say; an end of file is a hang-up
+                const ssize_t n = recv(c.fd, ignored, sizeof ignored, MSG_DONTWAIT);
+                keep = n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
+            }
+            if (keep && c.size > 0)
+                keep = Flush(c);
+            if (!keep)
+                Drop(i, true);
+        }
+        if (polled[1].revents & POLLIN)
+            Accept();
+    }
+}
+
+void NmeaServer::Accept()
+{
+    for (;;) {
+        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        auto client = std::make_unique<Client>();
+        client->fd = fd;
+        clientList_.push_back(std::move(client));
+        clients_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+bool NmeaServer::Flush(Client &c)
+{
+    while (c.size > 0) {
+        const size_t piece = std::min(c.size, QueueCapacity - c.head);
+        const ssize_t n = send(c.fd, c.queue.get() + c.head, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        c.head = (c.head + size_t(n)) % QueueCapacity;
+        c.size -= size_t(n);
+    }
+    return true;
+}
+
+void NmeaServer::Drop(size_t index, bool counted)
+{
+    close(clientList_[index]->fd);
+    clientList_.erase(clientList_.begin() + std::ptrdiff_t(index));
+    clients_.fetch_sub(1, std::memory_order_relaxed);
+    if (counted)
+        dropped_.fetch_add(1, std::memory_order_relaxed);
+}
