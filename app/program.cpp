@@ -15,13 +15,15 @@
 #include "visual_form.h"
 
 Program::Program()
-    : recorder_(std::make_unique<Recorder>()), session_(std::make_unique<AccuracySession>(*recorder_))
+    : recorder_(std::make_unique<Recorder>()), session_(std::make_unique<AccuracySession>(*recorder_)),
+      serving_(std::make_unique<NmeaServing>(*recorder_))
 {
     Windows &w = windows;
     Recorder &r = *recorder_;
     AccuracySession &s = *session_;
     tone_.Open();
     w.MainForm = new TMainForm(w, r, s, tone_);
+    w.MainForm->Settings().SetNmeaServing(serving_.get());
     w.AboutForm = new TAboutForm();
     w.VisualForm = new TVisualForm(s, r, r.State());
     w.ControlForm = new TControlForm(r);
@@ -31,7 +33,7 @@ Program::Program()
     w.SNRForm = new TSNRForm(r.State());
     w.StatisticForm = new TStatisticForm(s);
     w.TimerForm = new TTimerForm();
-    w.OptionsForm = new TOptionsForm(s);
+    w.OptionsForm = new TOptionsForm(s, *serving_);
     dispatch_ = std::make_unique<DisplayDispatch>(r, s, w);
     firstFix_ = std::make_unique<FirstFixStatus>(r);
     QObject::connect(w.VisualForm, &TVisualForm::StatusSaid, &r, &Recorder::ShowStatus);
@@ -57,6 +59,7 @@ Program::~Program()
     delete w.StatisticForm;
     delete w.TimerForm;
     delete w.OptionsForm;
+    serving_.reset();
     session_.reset();
     recorder_.reset();
 }
