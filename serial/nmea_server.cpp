@@ -7,8 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 struct NmeaServer::Client {
@@ -17,7 +20,10 @@ struct NmeaServer::Client {
     std::unique_ptr<char[]> queue = std::make_unique<char[]>(QueueCapacity);
     size_t head = 0;
     size_t size = 0;
-    bool overflowed = false; // a piece did not fit: the client goes
+    bool overflowed = false;  // a piece did not fit: the client goes
+    bool midSentence = false; // the socket took part of a sentence only
+    // Set while an overflowed client is given the rest of its sentence.
+    std::optional<std::chrono::steady_clock::time_point> closingBy;
 };
 
 bool ParseServeAddress(const char *text, TcpAddress &address)
@@ -176,7 +182,7 @@ void NmeaServer::Run()
             for (const std::unique_ptr<Client> &c : clientList_)
                 polled.push_back({c->fd, short(POLLIN | (c->size > 0 ? POLLOUT : 0)), 0});
         }
-        if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR)
+        if (poll(polled.data(), polled.size(), PollTimeoutMs()) < 0 && errno != EINTR)
             break;
         if (polled[0].revents & POLLIN) {
             uint64_t count;
@@ -187,14 +193,18 @@ void NmeaServer::Run()
         for (size_t i = clientList_.size(); i-- > 0;) {
             Client &c = *clientList_[i];
             const short events = polled[i + 2].revents;
-            bool keep = !c.overflowed && !(events & (POLLERR | POLLNVAL));
+            bool keep = !(events & (POLLERR | POLLNVAL));
             if (keep && (events & (POLLIN | POLLHUP))) {
                 char ignored[512]; // clients have nothing to say; an end of file is a hang-up
                 const ssize_t n = recv(c.fd, ignored, sizeof ignored, MSG_DONTWAIT);
                 keep = n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
             }
+            if (keep && c.overflowed)
+                keep = FinishSentence(c);
             if (keep && c.size > 0)
                 keep = Flush(c);
+            if (keep && c.overflowed)
+                keep = FinishSentence(c);
             if (!keep)
                 Drop(i, true);
         }
@@ -203,12 +213,47 @@ void NmeaServer::Run()
     }
 }
 
+// An overflowed client gets the rest of the sentence its socket took in
+// part, for at most CloseGraceMs, and nothing after it; false when it is
+// to go now.
+bool NmeaServer::FinishSentence(Client &c)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!c.closingBy) {
+        if (!c.midSentence)
+            return false;
+        size_t end = 0;
+        while (end < c.size && c.queue[(c.head + end) % QueueCapacity] != '\n')
+            ++end;
+        c.size = std::min(c.size, end + 1);
+        c.closingBy = now + std::chrono::milliseconds(CloseGraceMs);
+    }
+    return c.midSentence && now < *c.closingBy;
+}
+
+// Until the next grace of a closing client ends; -1 (none) when no client is closing.
+int NmeaServer::PollTimeoutMs()
+{
+    std::lock_guard lock(mutex_);
+    std::optional<std::chrono::steady_clock::time_point> first;
+    for (const std::unique_ptr<Client> &c : clientList_)
+        if (c->closingBy && (!first || *c->closingBy < *first))
+            first = c->closingBy;
+    if (!first)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - std::chrono::steady_clock::now());
+    return int(std::max<int64_t>(0, left.count()));
+}
+
 void NmeaServer::Accept()
 {
     for (;;) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
+        // A fixed send buffer: what a client may have unread stays bounded.
+        const int sendBuffer = SocketBuffer;
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         auto client = std::make_unique<Client>();
         client->fd = fd;
         clientList_.push_back(std::move(client));
@@ -221,10 +266,11 @@ bool NmeaServer::Flush(Client &c)
     while (c.size > 0) {
         const size_t piece = std::min(c.size, QueueCapacity - c.head);
         const ssize_t n = send(c.fd, c.queue.get() + c.head, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (n <= 0)
+            return n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         c.head = (c.head + size_t(n)) % QueueCapacity;
         c.size -= size_t(n);
+        c.midSentence = c.queue[(c.head + QueueCapacity - 1) % QueueCapacity] != '\n';
     }
     return true;
 }

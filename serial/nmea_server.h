@@ -6,8 +6,9 @@
 // Send never waits for a client: it copies the text into each client's
 // bounded queue and wakes the thread. A client whose queue cannot take a
 // piece whole (it reads too slowly) or whose connection fails is dropped
-// and counted: a client receives the pieces in order and none in part,
-// except that the one its socket was taking when it stopped reading stays cut.
+// and counted. A client receives whole sentences in order, none left out:
+// one dropped as too slow is given the rest of the sentence its socket was
+// taking first, unless it reads nothing for CloseGraceMs.
 
 #include "tcp_port.h"
 
@@ -35,7 +36,10 @@ public:
     // What one client may have waiting: several seconds of a receiver's
     // sentences at any rate a serial line carries.
     static constexpr size_t QueueCapacity = 64 * 1024;
+    // What each client's socket is given to send from.
+    static constexpr int SocketBuffer = 64 * 1024;
     static constexpr int Backlog = 16;
+    static constexpr int CloseGraceMs = 1000;
 
     NmeaServer();
     ~NmeaServer();
@@ -53,7 +57,8 @@ public:
     // The port listened on; 0 when not serving.
     uint16_t Port() const { return port_; }
 
-    // Queues `size` bytes of whole sentences for every connected client.
+    // Queues `size` bytes of whole sentences, each ending in a line feed,
+    // for every connected client.
     void Send(const char *text, size_t size);
 
     int Clients() const { return clients_.load(std::memory_order_relaxed); }
@@ -67,6 +72,8 @@ private:
     void Accept();
     // Writes what the client's socket takes now; false when the client is to go.
     bool Flush(Client &client);
+    bool FinishSentence(Client &client);
+    int PollTimeoutMs();
     void Drop(size_t index, bool counted);
     void Wake();
 

@@ -12,8 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
-#include <tuple>
+#include <thread>
 
 namespace {
 
@@ -42,19 +43,24 @@ struct Socket {
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         return connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     }
-    // Reads until `size` bytes have come or nothing comes for a while.
-    std::string Read(size_t size)
+    // Reads until `ended` is set and nothing more comes.
+    std::string Read(const std::atomic<bool> &ended)
     {
         std::string text;
         char buffer[65536];
         pollfd p = {fd, POLLIN, 0};
-        while (text.size() < size && poll(&p, 1, 5000) > 0) {
+        for (;;) {
+            const bool last = ended;
+            if (poll(&p, 1, 100) <= 0) {
+                if (last)
+                    return text;
+                continue;
+            }
             const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
             if (n <= 0)
-                break;
+                return text;
             text.append(buffer, size_t(n));
         }
-        return text;
     }
 };
 
@@ -117,17 +123,20 @@ TEST_F(Serving, OptionsWindowTakesOnlyAnAddressToServeOnAndKeepsIt)
     EXPECT_EQ(program->serving().Address(), address);
 }
 
-// Normal play (its pacer) and fast play hand the decoders' sentences over
-// differently: the client gets every sentence either way, exactly as the
-// NMEA recording holds them or as the binary one's side file is written.
-class ServingPlayback : public Serving, public testing::WithParamInterface<std::tuple<const char *, bool>> {};
+// A client that reads as it should gets every sentence of a played
+// recording, exactly as the NMEA recording holds them or as the binary
+// one's side file is written. The playback goes at a hundred times the
+// recording's pace: a client is dropped when it falls behind by a queue.
+class ServingPlayback : public Serving, public testing::WithParamInterface<const char *> {};
 
 TEST_P(ServingPlayback, ClientGetsTheSentencesOfAPlayedRecording)
 {
-    const auto &[demo, fast] = GetParam();
-    const std::string file = std::string("demo.") + demo;
+    const std::string file = std::string("demo.") + GetParam();
     fs::copy_file(fs::path(TALVENOR_DEMO_DIR) / file, dir / file);
     TMainForm &main = Start();
+    RecorderTiming timing = TestTiming();
+    timing.playbackPaceScale = 0.01;
+    Rec().SetTiming(timing);
     Rec().AdoptRecording(QString::fromStdString(file), file.ends_with(".nme") ? Protocol::Nmea : Protocol::Binr2);
     SetServing(true, QString::number(FreePort()));
     ASSERT_TRUE(program->serving().Serving());
@@ -135,22 +144,22 @@ TEST_P(ServingPlayback, ClientGetsTheSentencesOfAPlayedRecording)
     ASSERT_TRUE(client.Connect(program->serving().Port()));
     ASSERT_TRUE(WaitFor([&] { return program->serving().Clients() == 1; }));
 
-    if (fast)
-        main.RewindButtonClick(main.RewindButton);
-    else
-        main.PlayButtonClick(main.PlayButton);
-    ASSERT_TRUE(WaitForStop());
+    std::atomic<bool> ended{false};
+    std::string served;
+    std::thread reader([&] { served = client.Read(ended); });
+    main.PlayButtonClick(main.PlayButton);
+    const bool stopped = WaitForStop();
+    ended = true;
+    reader.join();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(program->serving().Clients(), 1) << "the client kept up";
     const std::string expected = ReadFile(dir / "demo.nme");
     ASSERT_GT(expected.size(), 10000u);
-    const std::string served = client.Read(expected.size());
     EXPECT_EQ(served.size(), expected.size());
     EXPECT_TRUE(served == expected) << "the served sentences differ from those of demo.nme";
 }
 
-INSTANTIATE_TEST_SUITE_P(Demos, ServingPlayback,
-                         testing::Combine(testing::Values("nme", "b2"), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<const char *, bool>> &info) {
-                             return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Fast" : "Normal");
-                         });
+INSTANTIATE_TEST_SUITE_P(Demos, ServingPlayback, testing::Values("nme", "b2"),
+                         [](const testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace

@@ -123,9 +123,9 @@ TEST(NmeaServer, DropsAClientThatDoesNotReadAndTheOthersGetEverySentence)
     ASSERT_GE(reader, 0);
     ASSERT_TRUE(WaitUntil([&] { return server.Clients() == 2; }));
 
+    // Far more than the silent one's queue and socket buffers hold.
     std::string sent, received;
-    int n = 0;
-    while (server.Dropped() == 0 && sent.size() < (64u << 20)) {
+    for (int n = 0; sent.size() < 32 * NmeaServer::QueueCapacity;) {
         for (size_t burst = 0; burst < NmeaServer::QueueCapacity / 2; ++n) {
             const std::string s = Sentence(n);
             server.Send(s.data(), s.size());
@@ -134,7 +134,7 @@ TEST(NmeaServer, DropsAClientThatDoesNotReadAndTheOthersGetEverySentence)
         }
         ASSERT_TRUE(WaitUntil([&] { return ReadSome(reader, received) && received.size() == sent.size(); }));
     }
-    EXPECT_EQ(server.Dropped(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return server.Dropped() == 1; }));
     EXPECT_EQ(server.Clients(), 1);
     EXPECT_EQ(received, sent);
 
@@ -143,6 +143,39 @@ TEST(NmeaServer, DropsAClientThatDoesNotReadAndTheOthersGetEverySentence)
     EXPECT_EQ(sent.compare(0, beforeDrop.size(), beforeDrop), 0) << "what it took, in order, nothing left out";
     close(silent);
     close(reader);
+}
+
+// A client that reads, only too slowly, is dropped at the end of a
+// sentence. It reads in small pieces, so that its socket, full by the time
+// its queue is, takes sentences in part.
+TEST(NmeaServer, ClientDroppedAsTooSlowEndsOnAWholeSentence)
+{
+    NmeaServer server;
+    ASSERT_EQ(server.Start({"127.0.0.1", 0}), "");
+    const int slow = Connect(server.Port(), 4096);
+    ASSERT_GE(slow, 0);
+    ASSERT_TRUE(WaitUntil([&] { return server.Clients() == 1; }));
+    std::string sent;
+    std::thread feed([&] {
+        for (int n = 0; server.Dropped() == 0 && sent.size() < (64u << 20); ++n) {
+            const std::string s = Sentence(n);
+            server.Send(s.data(), s.size());
+            sent += s;
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
+    });
+    std::string received;
+    char piece[200];
+    for (ssize_t n; (n = recv(slow, piece, sizeof piece, 0)) > 0;) {
+        received.append(piece, size_t(n));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    feed.join();
+    close(slow);
+    EXPECT_EQ(server.Dropped(), 1);
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(sent.compare(0, received.size(), received), 0) << "in order, nothing left out";
+    EXPECT_TRUE(received.ends_with("\r\n")) << "its last sentence is whole";
 }
 
 TEST(NmeaServer, ClientConnectingMidStreamStartsAtASentence)
