@@ -113,11 +113,10 @@ void NmeaWriter::WriteMessage(const ReceiverInput &input, const InputFrame &fram
     struct {
         NmeaWriter &writer;
         const InputFrame &frame;
-        int result;
         void operator()(const NmeaReader &reader) const { writer.EchoSentence(reader, frame); }
-        void operator()(const BinrDecoder &decoder) const { writer.WriteBinrMessage(decoder, result); }
-        void operator()(const Binr2Decoder &decoder) const { writer.WriteBinr2Message(decoder, result); }
-    } write{*this, frame, frame.result};
+        void operator()(const BinrDecoder &decoder) const { writer.WriteBinrMessage(decoder, frame.result); }
+        void operator()(const Binr2Decoder &decoder) const { writer.WriteBinr2Message(decoder, frame.result); }
+    } write{*this, frame};
     input.Visit(write);
 }
 

@@ -65,9 +65,9 @@ public:
     // The same for the frame just pushed into `input`. An NMEA stream has no
     // side file: each of its well-formed sentences goes to the echo alone.
     void WriteMessage(const ReceiverInput &input, const InputFrame &frame);
-    void EchoSentence(const NmeaReader &reader, const InputFrame &frame);
 
 private:
+    void EchoSentence(const NmeaReader &reader, const InputFrame &frame);
     template <typename Format>
     void Emit(Format format)
     {

@@ -19,6 +19,7 @@ TOptionsForm::TOptionsForm(AccuracySession &session, NmeaServing &serving)
     PointsEdit->setGeometry(52, 25, 70, 18);
     PointsEdit->setAccessibleName("Points");
     PointsEdit->setToolTip("How many positions the plot keeps, from the next play, record or clear");
+    PointsEdit->setAccessibleDescription(PointsEdit->toolTip());
 
     ServeCheckBox = new QCheckBox("Serve NMEA on:", this);
     ServeCheckBox->setFont(ToolkitFont());
@@ -26,11 +27,13 @@ TOptionsForm::TOptionsForm(AccuracySession &session, NmeaServing &serving)
     ServeCheckBox->setAccessibleName("Serve NMEA");
     ServeCheckBox->setToolTip("While recording or playing, send the NMEA sentences to every program that "
                               "connects (a map, gpsd)");
+    ServeCheckBox->setAccessibleDescription(ServeCheckBox->toolTip());
     ServeAddressEdit = new QLineEdit(this);
     ServeAddressEdit->setFont(ToolkitFont(true));
     ServeAddressEdit->setGeometry(8, 66, 116, 18);
     ServeAddressEdit->setAccessibleName("NMEA server address");
     ServeAddressEdit->setToolTip("[ADDRESS:]PORT to listen on; the address is 127.0.0.1 when only a port is given");
+    ServeAddressEdit->setAccessibleDescription(ServeAddressEdit->toolTip());
     ServeAddressEdit->setPlaceholderText(NmeaServing::DefaultAddress);
 
     onButton = new FlatSpeedButton("OK", this);

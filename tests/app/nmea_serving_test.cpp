@@ -101,6 +101,7 @@ TEST_F(Serving, OptionsWindowTakesOnlyAnAddressToServeOnAndKeepsIt)
     for (const QWidget *w : {static_cast<QWidget *>(Options().ServeCheckBox), static_cast<QWidget *>(Options().ServeAddressEdit)}) {
         EXPECT_FALSE(w->accessibleName().isEmpty());
         EXPECT_FALSE(w->toolTip().isEmpty());
+        EXPECT_EQ(w->accessibleDescription(), w->toolTip());
     }
 
     SetServing(true, "nowhere");
