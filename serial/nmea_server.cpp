@@ -14,16 +14,22 @@
 #include <optional>
 #include <system_error>
 
+// Each queue has one writer, Send, and one reader, the server's thread:
+// `written` and `taken` count the bytes each has handled, so neither waits
+// for the other. Only the thread adds or removes clients.
 struct NmeaServer::Client {
     int fd = -1;
-    // A ring of QueueCapacity bytes: `size` of them from `head` on.
-    std::unique_ptr<char[]> queue = std::make_unique<char[]>(QueueCapacity);
-    size_t head = 0;
-    size_t size = 0;
-    bool overflowed = false;  // a piece did not fit: the client goes
+    std::unique_ptr<char[]> queue = std::make_unique<char[]>(QueueCapacity); // a ring
+    std::atomic<uint64_t> written{0};
+    std::atomic<uint64_t> taken{0};
+    std::atomic<bool> overflowed{false}; // a piece did not fit: the client goes
+    // The thread's own.
     bool midSentence = false; // the socket took part of a sentence only
-    // Set while an overflowed client is given the rest of its sentence.
+    // Set while an overflowed client is given the rest of its sentence, up to `end`.
     std::optional<std::chrono::steady_clock::time_point> closingBy;
+    uint64_t end = UINT64_MAX;
+
+    uint64_t Waiting() const { return written.load() - taken.load(std::memory_order_relaxed); }
 };
 
 bool ParseServeAddress(const char *text, TcpAddress &address)
@@ -142,22 +148,27 @@ void NmeaServer::Send(const char *text, size_t size)
         return;
     bool wake = false;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mutex_); // against a client being added or removed only
         for (const std::unique_ptr<Client> &client : clientList_) {
             Client &c = *client;
-            if (c.overflowed)
+            if (c.overflowed.load(std::memory_order_relaxed))
                 continue;
-            if (QueueCapacity - c.size < size) {
-                c.overflowed = true;
+            const uint64_t written = c.written.load(std::memory_order_relaxed);
+            const uint64_t taken = c.taken.load(std::memory_order_acquire);
+            if (QueueCapacity - (written - taken) < size) {
+                c.overflowed.store(true, std::memory_order_release);
                 wake = true;
                 continue;
             }
-            const size_t tail = (c.head + c.size) % QueueCapacity;
+            const size_t tail = written % QueueCapacity;
             const size_t first = std::min(size, QueueCapacity - tail);
             std::memcpy(c.queue.get() + tail, text, first);
             std::memcpy(c.queue.get(), text + first, size - first);
-            wake = wake || c.size == 0;
-            c.size += size;
+            // Sequentially consistent with the thread's giving back of room
+            // and its look at what waits: either it sees this text, or this
+            // sees that it had taken all before, and wakes it.
+            c.written.store(written + size);
+            wake = wake || c.taken.load() == written;
         }
     }
     if (wake)
@@ -170,25 +181,21 @@ void NmeaServer::Wake()
     [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
 }
 
-// Only this thread adds or removes clients: between the snapshot of their
-// sockets and the handling of what poll says, the list keeps its order.
+// Only this thread adds or removes clients, under the lock that Send holds
+// while it goes through them; it reads the list without it.
 void NmeaServer::Run()
 {
     std::vector<pollfd> polled;
     while (!stopping_) {
         polled.assign({{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}});
-        {
-            std::lock_guard lock(mutex_);
-            for (const std::unique_ptr<Client> &c : clientList_)
-                polled.push_back({c->fd, short(POLLIN | (c->size > 0 ? POLLOUT : 0)), 0});
-        }
+        for (const std::unique_ptr<Client> &c : clientList_)
+            polled.push_back({c->fd, short(POLLIN | (c->Waiting() > 0 ? POLLOUT : 0)), 0});
         if (poll(polled.data(), polled.size(), PollTimeoutMs()) < 0 && errno != EINTR)
             break;
         if (polled[0].revents & POLLIN) {
             uint64_t count;
             [[maybe_unused]] const ssize_t n = read(wakeFd_, &count, sizeof count);
         }
-        std::lock_guard lock(mutex_);
         // Backwards, so that a drop moves no client still to be handled.
         for (size_t i = clientList_.size(); i-- > 0;) {
             Client &c = *clientList_[i];
@@ -199,11 +206,12 @@ void NmeaServer::Run()
                 const ssize_t n = recv(c.fd, ignored, sizeof ignored, MSG_DONTWAIT);
                 keep = n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
             }
-            if (keep && c.overflowed)
+            const bool overflowed = c.overflowed.load(std::memory_order_acquire);
+            if (keep && overflowed)
                 keep = FinishSentence(c);
-            if (keep && c.size > 0)
+            if (keep)
                 keep = Flush(c);
-            if (keep && c.overflowed)
+            if (keep && overflowed)
                 keep = FinishSentence(c);
             if (!keep)
                 Drop(i, true);
@@ -222,10 +230,11 @@ bool NmeaServer::FinishSentence(Client &c)
     if (!c.closingBy) {
         if (!c.midSentence)
             return false;
-        size_t end = 0;
-        while (end < c.size && c.queue[(c.head + end) % QueueCapacity] != '\n')
-            ++end;
-        c.size = std::min(c.size, end + 1);
+        const uint64_t written = c.written.load(std::memory_order_acquire); // Send writes no more
+        c.end = c.taken.load(std::memory_order_relaxed);
+        while (c.end < written && c.queue[c.end % QueueCapacity] != '\n')
+            ++c.end;
+        c.end = std::min(c.end + 1, written);
         c.closingBy = now + std::chrono::milliseconds(CloseGraceMs);
     }
     return c.midSentence && now < *c.closingBy;
@@ -234,7 +243,6 @@ bool NmeaServer::FinishSentence(Client &c)
 // Until the next grace of a closing client ends; -1 (none) when no client is closing.
 int NmeaServer::PollTimeoutMs()
 {
-    std::lock_guard lock(mutex_);
     std::optional<std::chrono::steady_clock::time_point> first;
     for (const std::unique_ptr<Client> &c : clientList_)
         if (c->closingBy && (!first || *c->closingBy < *first))
@@ -256,6 +264,7 @@ void NmeaServer::Accept()
         setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         auto client = std::make_unique<Client>();
         client->fd = fd;
+        std::lock_guard lock(mutex_);
         clientList_.push_back(std::move(client));
         clients_.fetch_add(1, std::memory_order_relaxed);
     }
@@ -263,22 +272,31 @@ void NmeaServer::Accept()
 
 bool NmeaServer::Flush(Client &c)
 {
-    while (c.size > 0) {
-        const size_t piece = std::min(c.size, QueueCapacity - c.head);
-        const ssize_t n = send(c.fd, c.queue.get() + c.head, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const uint64_t limit = std::min(c.written.load(std::memory_order_acquire), c.end);
+    uint64_t taken = c.taken.load(std::memory_order_relaxed);
+    while (taken < limit) {
+        const size_t at = taken % QueueCapacity;
+        const size_t piece = size_t(std::min<uint64_t>(limit - taken, QueueCapacity - at));
+        const ssize_t n = send(c.fd, c.queue.get() + at, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n <= 0)
             return n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-        c.head = (c.head + size_t(n)) % QueueCapacity;
-        c.size -= size_t(n);
-        c.midSentence = c.queue[(c.head + QueueCapacity - 1) % QueueCapacity] != '\n';
+        taken += uint64_t(n);
+        // Read before the room is given back to Send.
+        c.midSentence = c.queue[(taken - 1) % QueueCapacity] != '\n';
+        c.taken.store(taken);
     }
     return true;
 }
 
 void NmeaServer::Drop(size_t index, bool counted)
 {
-    close(clientList_[index]->fd);
-    clientList_.erase(clientList_.begin() + std::ptrdiff_t(index));
+    std::unique_ptr<Client> client;
+    {
+        std::lock_guard lock(mutex_);
+        client = std::move(clientList_[index]);
+        clientList_.erase(clientList_.begin() + std::ptrdiff_t(index));
+    }
+    close(client->fd);
     clients_.fetch_sub(1, std::memory_order_relaxed);
     if (counted)
         dropped_.fetch_add(1, std::memory_order_relaxed);

@@ -3,8 +3,9 @@
 // listener on a thread of its own, which takes any number of clients and
 // sends each the text handed to Send from the moment it connected on.
 //
-// Send never waits for a client: it copies the text into each client's
-// bounded queue and wakes the thread. A client whose queue cannot take a
+// Send never waits for a client, nor for the thread's writing to the
+// sockets: it copies the text into each client's bounded queue and wakes
+// the thread. A client whose queue cannot take a
 // piece whole (it reads too slowly) or whose connection fails is dropped
 // and counted. A client receives whole sentences in order, none left out:
 // one dropped as too slow is given the rest of the sentence its socket was
@@ -58,7 +59,7 @@ public:
     uint16_t Port() const { return port_; }
 
     // Queues `size` bytes of whole sentences, each ending in a line feed,
-    // for every connected client.
+    // for every connected client. From one thread at a time.
     void Send(const char *text, size_t size);
 
     int Clients() const { return clients_.load(std::memory_order_relaxed); }
@@ -82,7 +83,7 @@ private:
     uint16_t port_ = 0;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
-    std::mutex mutex_; // the clients' list and queues
+    std::mutex mutex_; // the clients' list, while Send goes through it or the thread changes it
     std::vector<std::unique_ptr<Client>> clientList_;
     std::atomic<int> clients_{0};
     std::atomic<int64_t> dropped_{0};
