@@ -111,6 +111,24 @@ TEST(NmeaServer, SaysWhyAnAddressCannotBeServed)
     EXPECT_FALSE(second.Serving());
 }
 
+// An IPv6 address is served as typed, in brackets.
+TEST(NmeaServer, ServesOnIpv6Loopback)
+{
+    NmeaServer server;
+    const std::string failure = server.Start({"::1", 0});
+    if (!failure.empty())
+        GTEST_SKIP() << "no IPv6 loopback here: " << failure;
+    int client = -1;
+    ASSERT_EQ(ConnectTcp(("tcp://[::1]:" + std::to_string(server.Port())).c_str(), &client), PortResult::Ok);
+    ASSERT_TRUE(WaitUntil([&] { return server.Clients() == 1; }));
+    const std::string s = Sentence(1);
+    server.Send(s.data(), s.size());
+    std::string received;
+    ASSERT_TRUE(WaitUntil([&] { return ReadSome(client, received) && received.size() >= s.size(); }));
+    EXPECT_EQ(received, s);
+    close(client);
+}
+
 // One client reads nothing through a small window; the other reads all.
 // Each burst is read before the next goes, so only the silent one falls behind.
 TEST(NmeaServer, DropsAClientThatDoesNotReadAndTheOthersGetEverySentence)
