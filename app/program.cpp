@@ -17,13 +17,15 @@
 #include "visual_form.h"
 
 Program::Program()
-    : recorder_(std::make_unique<Recorder>()), session_(std::make_unique<AccuracySession>(*recorder_))
+    : recorder_(std::make_unique<Recorder>()), session_(std::make_unique<AccuracySession>(*recorder_)),
+      serving_(std::make_unique<NmeaServing>(*recorder_))
 {
     Windows &w = windows;
     Recorder &r = *recorder_;
     AccuracySession &s = *session_;
     tone_.Open();
     w.MainForm = new TMainForm(w, r, s, tone_);
+    w.MainForm->Settings().SetNmeaServing(serving_.get());
     w.AboutForm = new TAboutForm();
     w.VisualForm = new TVisualForm(s, r, r.State());
     w.ControlForm = new TControlForm(r);
@@ -33,7 +35,7 @@ Program::Program()
     w.SNRForm = new TSNRForm(r.State());
     w.StatisticForm = new TStatisticForm(s);
     w.TimerForm = new TTimerForm();
-    w.OptionsForm = new TOptionsForm(s);
+    w.OptionsForm = new TOptionsForm(s, *serving_);
     w.CorrectionsForm = new TCorrectionsForm();
     dispatch_ = std::make_unique<DisplayDispatch>(r, s, w);
     firstFix_ = std::make_unique<FirstFixStatus>(r);
@@ -63,6 +65,7 @@ Program::~Program()
     delete w.TimerForm;
     delete w.OptionsForm;
     delete w.CorrectionsForm;
+    serving_.reset();
     session_.reset();
     recorder_.reset();
 }

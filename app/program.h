@@ -6,6 +6,7 @@
 // recorder last, after every window that shows them.
 
 #include "accuracy_session.h"
+#include "nmea_serving.h"
 #include "tone_output.h"
 #include "windows.h"
 
@@ -27,12 +28,15 @@ public:
     Recorder &recorder() { return *recorder_; }
     AccuracySession &session() { return *session_; }
     CorrectionsLink &corrections() { return *corrections_; }
+    NmeaServing &serving() { return *serving_; }
 
 private:
     std::unique_ptr<Recorder> recorder_;
     // The reference, the plotted points and the accuracy figures that the
     // plot, statistics, profile and options windows share.
     std::unique_ptr<AccuracySession> session_;
+    // The NMEA server of the options window, fed by the recorder.
+    std::unique_ptr<NmeaServing> serving_;
     // The alert tones of the main and position windows, on the default device.
     ToneOutput tone_;
     std::unique_ptr<DisplayDispatch> dispatch_;

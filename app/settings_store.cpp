@@ -1,6 +1,7 @@
 #include "settings_store.h"
 #include "ini_file.h"
 #include "main_form.h"
+#include "nmea_serving.h"
 #include "window_group.h"
 
 #include <QDir>
@@ -74,6 +75,10 @@ void SettingsStore::Load()
 
     recorder_.SetSoundEnabled(ini.ReadBool("Misc", "soundEnabled", false));
     session_.SetMaxPoints(ini.ReadInteger("Misc", "max_points", 10000));
+    if (serving_) {
+        const std::string address = ini.ReadString("Serve", "Address", NmeaServing::DefaultAddress);
+        serving_->Apply(ini.ReadBool("Serve", "Enabled", false), QString::fromStdString(address));
+    }
 
     for (QCheckBox *box : ViewBoxes())
         if (ini.ReadBool("Checked", box->objectName().toStdString(), false)) {
@@ -108,5 +113,9 @@ void SettingsStore::Save() const
     ini.WriteInteger("Misc", "max_points", settings.maxPoints);
     for (const QCheckBox *box : ViewBoxes())
         ini.WriteBool("Checked", box->objectName().toStdString(), box->isChecked());
+    if (serving_) {
+        ini.WriteBool("Serve", "Enabled", serving_->Enabled());
+        ini.WriteString("Serve", "Address", serving_->Address().toStdString());
+    }
     ini.Save(path);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The settings file: the main window's place, port and protocol choices and
-// shown windows, the sound, and the accuracy session's reference point and
-// view settings, read at the first showing and written at exit.
+// shown windows, the sound, the accuracy session's reference point and view
+// settings, and the NMEA server's, read at the first showing and written at exit.
 
 #include <QCheckBox>
 #include <QString>
@@ -9,6 +9,7 @@
 #include <array>
 
 class AccuracySession;
+class NmeaServing;
 class Recorder;
 class TMainForm;
 class WindowGroup;
@@ -17,6 +18,7 @@ class SettingsStore {
 public:
     SettingsStore(TMainForm &main, Recorder &recorder, AccuracySession &session, WindowGroup &group);
 
+    void SetNmeaServing(NmeaServing *serving) { serving_ = serving; }
     // A file given at start keeps the settings in the current folder.
     void SetStartedWithFile(bool on) { startedWithFile_ = on; }
     // Where the settings are read from and written to.
@@ -33,6 +35,7 @@ private:
     Recorder &recorder_;
     AccuracySession &session_;
     WindowGroup &group_;
+    NmeaServing *serving_ = nullptr;
     bool startedWithFile_ = false;
     bool settingsChosen_ = false; // at the first showing
     bool desktopSettings_ = false;

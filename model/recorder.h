@@ -103,6 +103,11 @@ public:
     // The file to play or to record into, relative to the current folder;
     // chosen: picked by the user (a found receiver then does not rename it).
     void SetFileName(const QString &name, bool chosen = false);
+    // Whole NMEA sentences of what is recorded or played, as they are
+    // decoded: an NMEA receiver's own (well-formed ones, written anew from
+    // their fields), the side file's for the binary protocols, whether or
+    // not the side file could be written. Empty: none.
+    void SetNmeaOutput(NmeaWriter::Echo output) { sideWriter_.SetEcho(std::move(output)); }
     // A recording taken as it is, with its protocol: nothing is sent to a receiver.
     void AdoptRecording(const QString &name, Protocol protocol);
 

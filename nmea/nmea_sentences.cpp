@@ -42,6 +42,19 @@ void NmeaText::Finish()
     Text("\r\n");
 }
 
+void FormatTableSentence(NmeaText &out, const NmeaSentenceTable &table)
+{
+    out.Start();
+    out.Char('$');
+    for (int k = 0; k < table.count; ++k) {
+        if (k > 0)
+            out.Char(',');
+        out.Text(std::string_view(table.Field(k)));
+    }
+    out.Char('*');
+    out.Finish();
+}
+
 namespace {
 // Writes the digits of v, at least minDigits of them, zero-padded, ending
 // just before end; returns where they begin.

@@ -1,11 +1,14 @@
 #pragma once
 // NMEA sentences formatted from the records of the binary messages. All
 // sentences use the talker "GP", whatever satellite systems they describe.
+// And the NMEA reader's sentences, written anew from their fields.
 
 #include "binr2_records.h"
 #include "binr_records.h"
+#include "nmea_reader.h"
 
 #include <cstddef>
+#include <string_view>
 
 // The text of one or more sentences in fixed storage. A sentence is started,
 // formatted up to and including its "*", and finished with the checksum of
@@ -116,6 +119,10 @@ private:
     size_t size_ = 0;
     size_t start_ = 0;
 };
+
+// A sentence as the reader took it into its fields, written anew with its
+// checksum and CR LF.
+void FormatTableSentence(NmeaText &out, const NmeaSentenceTable &table);
 
 void FormatBinrGga(NmeaText &out, const BinrPvtVector &pvt, const BinrDopAndCounts &dop);
 void FormatBinrRmc(NmeaText &out, const BinrPvtVector &pvt);

@@ -112,10 +112,19 @@ void NmeaWriter::WriteMessage(const ReceiverInput &input, const InputFrame &fram
 {
     struct {
         NmeaWriter &writer;
-        int result;
-        void operator()(const NmeaReader &) const {}
-        void operator()(const BinrDecoder &decoder) const { writer.WriteBinrMessage(decoder, result); }
-        void operator()(const Binr2Decoder &decoder) const { writer.WriteBinr2Message(decoder, result); }
-    } write{*this, frame.result};
+        const InputFrame &frame;
+        void operator()(const NmeaReader &reader) const { writer.EchoSentence(reader, frame); }
+        void operator()(const BinrDecoder &decoder) const { writer.WriteBinrMessage(decoder, frame.result); }
+        void operator()(const Binr2Decoder &decoder) const { writer.WriteBinr2Message(decoder, frame.result); }
+    } write{*this, frame};
     input.Visit(write);
+}
+
+void NmeaWriter::EchoSentence(const NmeaReader &reader, const InputFrame &frame)
+{
+    if (!echo_ || !frame.message)
+        return;
+    text_.Clear();
+    FormatTableSentence(text_, reader.Table(frame.result));
+    echo_(text_.data(), text_.size());
 }

@@ -1,13 +1,17 @@
 #pragma once
 // Owns the side NMEA file that playing or recording a binary stream writes,
-// and appends the sentences converted from each decoded message.
+// and appends the sentences converted from each decoded message. What it
+// writes may go to an echo as well (the NMEA server), with an NMEA
+// stream's own sentences.
 
 #include "binr2_decoder.h"
 #include "binr_decoder.h"
 #include "nmea_sentences.h"
 #include "receiver_input.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 
 class NmeaWriter {
 public:
@@ -24,6 +28,10 @@ public:
     // Writes into memory instead: once closed, *text (to be freed with
     // free()) holds *size bytes of sentences.
     bool OpenMemory(char **text, size_t *size);
+    // Each piece of whole sentences written also goes to `echo`, file open or
+    // not: the sentences of one message in one call. Empty: none.
+    using Echo = std::function<void(const char *text, size_t size)>;
+    void SetEcho(Echo echo) { echo_ = std::move(echo); }
     // Closes the side file; false when anything written to it was lost.
     bool Close();
     // Hands what is buffered to the file now; a failure shows as at Close.
@@ -54,25 +62,30 @@ public:
     // message GGA, RMC, GSA and PORZD in that order, after a satellite list GSV.
     void WriteBinrMessage(const BinrDecoder &decoder, int result);
     void WriteBinr2Message(const Binr2Decoder &decoder, int result);
-    // The same for the frame just pushed into `input`; an NMEA stream has no
-    // side file, and its sentences write nothing.
+    // The same for the frame just pushed into `input`. An NMEA stream has no
+    // side file: each of its well-formed sentences goes to the echo alone.
     void WriteMessage(const ReceiverInput &input, const InputFrame &frame);
 
 private:
+    void EchoSentence(const NmeaReader &reader, const InputFrame &frame);
     template <typename Format>
     void Emit(Format format)
     {
-        if (!file_)
+        if (!file_ && !echo_)
             return;
         text_.Clear();
         format(text_);
-        Write();
+        if (file_)
+            Write();
+        if (echo_)
+            echo_(text_.data(), text_.size());
     }
     void Write();
 
     void Fail();
 
     FILE *file_ = nullptr;
+    Echo echo_;
     bool failed_ = false;
     int error_ = 0;
     NmeaText text_;

@@ -1,5 +1,6 @@
 #include "record_options.h"
 #include "command_line.h"
+#include "nmea_server.h"
 #include "tcp_port.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
         const std::string name = OptionName(arg);
         static const char *const withValue[] = {"--port",  "--protocol", "--baud",   "--dir",    "--name",
                                                 "--rotate-size", "--rotate-minutes", "--ttff", "--cycles",
-                                                "--timeout", "--settle", "--ref", "--within"};
+                                                "--timeout", "--settle", "--ref", "--within", "--serve-nmea"};
         if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue) &&
             !IsNtripValueOption(name))
             return "unknown option '" + arg + "' (try --help)";
@@ -128,6 +129,11 @@ std::string ParseRecordOptions(int argc, const char *const *argv, RecordOptions 
                 return "--within takes metres above 0, not '" + value + "'";
             o.withinM = number;
             campaignOption = name;
+        } else if (name == "--serve-nmea") {
+            TcpAddress address;
+            if (!ParseServeAddress(value.c_str(), address))
+                return "--serve-nmea takes [ADDRESS:]PORT, not '" + value + "'";
+            o.serveNmea = address;
         } else if (name == "--rotate-size") {
             if (!ReadNumber(value, number) || number * RotateSizeUnit < 1 || number > 1e6)
                 return "--rotate-size takes megabytes above 0 (fractions allowed), not '" + value + "'";

@@ -5,6 +5,7 @@
 #include "local_offset.h"
 #include "ntrip_options.h"
 #include "receiver_protocol.h"
+#include "tcp_port.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,7 @@ struct RecordOptions {
     int64_t rotateMs = 0;         // 0: no rotation by time
     bool rawData = false;
     bool quiet = false;
+    std::optional<TcpAddress> serveNmea; // --serve-nmea: where the NMEA server listens
 
     // A time-to-first-fix campaign (--ttff): its cycles, and where a fix
     // must lie to count (--ref, --within: none where not given).

@@ -4,6 +4,7 @@
 
 #include "exit_status.h"
 #include "first_fix_run.h"
+#include "nmea_server.h"
 #include "ntrip_client.h"
 #include "ntrip_recording.h"
 #include "record_options.h"
@@ -54,6 +55,11 @@ void Usage(FILE *out)
                  "                      bytes; fractions allowed)\n"
                  "  --rotate-minutes M  go on in the next file after M minutes\n"
                  "  --raw-data          binr, binr2: ask for raw measurements too\n"
+                 "  --serve-nmea [ADDRESS:]PORT\n"
+                 "                      serve the NMEA of the recording to any TCP client (a\n"
+                 "                      map, gpsd) on ADDRESS (default 127.0.0.1): an NMEA\n"
+                 "                      receiver's own sentences, the side file's for binr and\n"
+                 "                      binr2; a client that does not keep up is dropped\n"
                  "  --ttff KINDS        a campaign of restarts: cold, warm or cold,warm\n"
                  "                      (alternating); each cycle's time to first fix goes to\n"
                  "                      standard output, and the figures of each kind at the end\n"
@@ -174,7 +180,16 @@ int main(int argc, char **argv)
     recorder.SetRawData(options.rawData);
     recorder.SetWaitsForSpace(true);
 
-    UnattendedRecording recording(recorder, options);
+    NmeaServer server;
+    if (options.serveNmea) {
+        if (const std::string failure = server.Start(*options.serveNmea); !failure.empty()) {
+            std::fprintf(stderr, "talvenor-record: %s\n", failure.c_str());
+            return int(ExitStatus::SetUpFailed);
+        }
+        recorder.SetNmeaOutput([&server](const char *text, size_t size) { server.Send(text, size); });
+    }
+
+    UnattendedRecording recording(recorder, options, options.serveNmea ? &server : nullptr);
     FirstFixRun fixes(recorder, options);
     QObject::connect(&fixes, &FirstFixRun::CampaignDone, &recording, &UnattendedRecording::RequestStop);
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);

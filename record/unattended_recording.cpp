@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions &options)
-    : recorder_(recorder), options_(options)
+UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions &options, const NmeaServer *server)
+    : recorder_(recorder), options_(options), server_(server)
 {
     connect(&recorder_, &Recorder::ModeChanged, this, &UnattendedRecording::OnModeChanged);
     connect(&recorder_, &Recorder::StatusChanged, this, &UnattendedRecording::OnStatusChanged);
@@ -28,6 +28,8 @@ UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions
 
 void UnattendedRecording::Start()
 {
+    if (server_ && options_.serveNmea)
+        Say(QString::fromStdString("serving NMEA on " + ServeAddressText(*options_.serveNmea)));
     recorder_.SynchronizeAndRecord();
     rateClock_.start();
     if (!options_.quiet)
@@ -143,10 +145,15 @@ void UnattendedRecording::PrintStatusLine()
     const double rate = seconds > 0 ? double(totalBytes_ - bytesAtLastLine_) / seconds : 0;
     bytesAtLastLine_ = totalBytes_;
     const bool recording = recorder_.Mode() == RecorderMode::Record;
-    std::fprintf(stderr, "talvenor-record: %s %s, %lld bytes, %lld epochs, %d errors, %.0f bytes/s\n",
+    QString serving;
+    if (server_) {
+        const int clients = server_->Clients();
+        serving = QString(", serving NMEA to %1 client%2").arg(clients).arg(clients == 1 ? "" : "s");
+    }
+    std::fprintf(stderr, "talvenor-record: %s %s, %lld bytes, %lld epochs, %d errors, %.0f bytes/s%s\n",
                  recording ? "file" : "searching, last file",
                  recorder_.FileName().toLocal8Bit().constData(), static_cast<long long>(totalBytes_),
-                 static_cast<long long>(epochs_), recorder_.ErrorCount(), rate);
+                 static_cast<long long>(epochs_), recorder_.ErrorCount(), rate, serving.toLocal8Bit().constData());
 }
 
 void UnattendedRecording::Say(const QString &text) const

@@ -2,11 +2,13 @@
 // talvenor-record's use of the recorder: search, then record until told to
 // stop; the watchdog's restarts are the recorder's own. Adds what a
 // recording without a screen needs: files cut by size, by time or on
-// request, a status line every StatusIntervalMs, another search when the
-// recorder has given up after a recording (a receiver unplugged, a network
-// bridge away), and the exit status when it gives up before one.
+// request, a status line every StatusIntervalMs (with the NMEA server's
+// clients), another search when the recorder has given up after a recording
+// (a receiver unplugged, a network bridge away), and the exit status when it
+// gives up before one.
 
 #include "exit_status.h"
+#include "nmea_server.h"
 #include "record_options.h"
 #include "recorder.h"
 
@@ -22,7 +24,8 @@ public:
     // Idle checks before the search runs again after the recorder gave up.
     static constexpr int RetryAfterIdleChecks = 5;
 
-    UnattendedRecording(Recorder &recorder, const RecordOptions &options);
+    // With a server, the status line says how many clients it serves.
+    UnattendedRecording(Recorder &recorder, const RecordOptions &options, const NmeaServer *server = nullptr);
 
     // Starts the search. Whatever fails, now or later, ends in Finished.
     void Start();
@@ -49,6 +52,7 @@ private:
 
     Recorder &recorder_;
     const RecordOptions options_;
+    const NmeaServer *server_;
     QTimer statusTimer_;
     QTimer idleTimer_;
     QElapsedTimer rateClock_;

@@ -7,6 +7,7 @@ TALVENOR_PACKAGES=(
   libasound2-dev libsecret-1-dev pkgconf
   qt6-base-dev fonts-dejavu-core
   gpsbabel rtklib
+  gpsd gpsd-clients
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file groff-base man-db util-linux
   weston xwayland qt6-wayland x11-utils
 )

@@ -422,6 +422,42 @@ TEST(NmeaWriter, WritesSideFileOnlyWhileOpen)
     EXPECT_FALSE(writer.IsOpen());
 }
 
+TEST(NmeaWriter, EchoesWhatItWritesFileOrNot)
+{
+    std::string echoed;
+    NmeaWriter writer;
+    writer.SetEcho([&](const char *text, size_t size) { echoed.append(text, size); });
+    writer.WriteBinrPorzd(SamplePvt());
+    EXPECT_EQ(echoed, "$PORZD,A,2.2*3C\r\n");
+}
+
+// An NMEA stream's sentences reach the echo whole, with their checksum;
+// what the reader drops or takes for line noise does not.
+TEST(NmeaWriter, EchoesAnNmeaStreamsWellFormedSentences)
+{
+    const struct {
+        const char *in;
+        const char *echoed;
+    } cases[] = {
+        {"$GPGGA,120000.00,5546.1234,N,03736.5678,E,1,08,0.9,150.0,M,14.0,M,,*64\r\n",
+         "$GPGGA,120000.00,5546.1234,N,03736.5678,E,1,08,0.9,150.0,M,14.0,M,,*64\r\n"},
+        {"$GPGSA,A,3,01,02,,,,,,,,,,,2.0,1.0,1.7\n", "$GPGSA,A,3,01,02,,,,,,,,,,,2.0,1.0,1.7*34\r\n"},
+        {"$PORZD,A,2.2*3C\r\n", "$PORZD,A,2.2*3C\r\n"},
+        {"$GPTXT,01,01,02,text*00\r\n", ""},  // wrong checksum: dropped
+        {"$ab c\r\n", ""},                     // noise between a "$" and a line end
+    };
+    for (const auto &c : cases) {
+        std::string echoed;
+        NmeaWriter writer;
+        writer.SetEcho([&](const char *text, size_t size) { echoed.append(text, size); });
+        ReceiverInput input(Protocol::Nmea);
+        const std::string in = c.in;
+        input.Push(reinterpret_cast<const uint8_t *>(in.data()), in.size(),
+                   [&](size_t, const InputFrame &frame) { writer.WriteMessage(input, frame); });
+        EXPECT_EQ(echoed, c.echoed) << c.in;
+    }
+}
+
 // A file size limit stands for the full disk: the writer opens no device
 // such as /dev/full.
 TEST(NmeaWriter, FullDiskIsReported)

@@ -340,6 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "--cycles goes with --ttff"},
         ExitCase{"PointWithoutADistance", {"--port", "ttyUSB0", "--protocol", "nmea", "--ttff", "cold", "--ref", "51.5,0,45"},
                  "", 2, "--ref and --within go together"},
+        ExitCase{"MalformedServeAddress", {"--port", "ttyUSB0", "--protocol", "nmea", "--serve-nmea", "2947x"}, "", 2,
+                 "--serve-nmea takes [ADDRESS:]PORT, not '2947x'"},
         ExitCase{"MalformedAddress", {"--port", "tcp://nowhere", "--protocol", "binr"}, "", 2,
                  "--port takes a network address as tcp://HOST:PORT, not 'tcp://nowhere'"},
         ExitCase{"MalformedCasterAddress", {"--port", "ttyUSB0", "--protocol", "nmea", "--ntrip", "http://host/M"}, "", 2,
