@@ -37,6 +37,7 @@ Program::Program()
     w.TimerForm = new TTimerForm();
     w.OptionsForm = new TOptionsForm(s, *serving_);
     w.CorrectionsForm = new TCorrectionsForm();
+    w.MainForm->Settings().SetCorrectionsForm(w.CorrectionsForm);
     dispatch_ = std::make_unique<DisplayDispatch>(r, s, w);
     firstFix_ = std::make_unique<FirstFixStatus>(r);
     corrections_ = std::make_unique<CorrectionsLink>(r, *w.CorrectionsForm);

@@ -1,7 +1,9 @@
 #include "settings_store.h"
 #include "ini_file.h"
 #include "main_form.h"
+#include "corrections_form.h"
 #include "nmea_serving.h"
+#include "ntrip_url.h"
 #include "window_group.h"
 
 #include <QDir>
@@ -79,6 +81,8 @@ void SettingsStore::Load()
         const std::string address = ini.ReadString("Serve", "Address", NmeaServing::DefaultAddress);
         serving_->Apply(ini.ReadBool("Serve", "Enabled", false), QString::fromStdString(address));
     }
+    if (corrections_)
+        corrections_->AddressEdit->setText(QString::fromStdString(ini.ReadString("Corrections", "Address", "")));
 
     for (QCheckBox *box : ViewBoxes())
         if (ini.ReadBool("Checked", box->objectName().toStdString(), false)) {
@@ -116,6 +120,12 @@ void SettingsStore::Save() const
     if (serving_) {
         ini.WriteBool("Serve", "Enabled", serving_->Enabled());
         ini.WriteString("Serve", "Address", serving_->Address().toStdString());
+    }
+    if (corrections_) {
+        // Only an address that parses is kept, and without a password typed into it.
+        NtripUrl url;
+        const bool valid = ParseNtripUrl(corrections_->AddressEdit->text().trimmed().toStdString(), url);
+        ini.WriteString("Corrections", "Address", valid ? PrintableUrl(url) : std::string());
     }
     ini.Save(path);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The settings file: the main window's place, port and protocol choices and
 // shown windows, the sound, the accuracy session's reference point and view
-// settings, and the NMEA server's, read at the first showing and written at exit.
+// settings, the NMEA server's and the caster's address (never its password),
+// read at the first showing and written at exit.
 
 #include <QCheckBox>
 #include <QString>
@@ -10,6 +11,7 @@
 
 class AccuracySession;
 class NmeaServing;
+class TCorrectionsForm;
 class Recorder;
 class TMainForm;
 class WindowGroup;
@@ -19,6 +21,7 @@ public:
     SettingsStore(TMainForm &main, Recorder &recorder, AccuracySession &session, WindowGroup &group);
 
     void SetNmeaServing(NmeaServing *serving) { serving_ = serving; }
+    void SetCorrectionsForm(TCorrectionsForm *form) { corrections_ = form; }
     // A file given at start keeps the settings in the current folder.
     void SetStartedWithFile(bool on) { startedWithFile_ = on; }
     // Where the settings are read from and written to.
@@ -36,6 +39,7 @@ private:
     AccuracySession &session_;
     WindowGroup &group_;
     NmeaServing *serving_ = nullptr;
+    TCorrectionsForm *corrections_ = nullptr;
     bool startedWithFile_ = false;
     bool settingsChosen_ = false; // at the first showing
     bool desktopSettings_ = false;

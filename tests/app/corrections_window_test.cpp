@@ -105,9 +105,15 @@ TEST_F(CorrectionsWindow, ConnectsShowsTheCountsAndNeverThePassword)
     EXPECT_TRUE(form->ConnectButton->isEnabled());
     EXPECT_FALSE(program->corrections().Connected());
 
-    program.reset(); // the settings are written
-    for (const fs::path &file : {dir / "talvenor.ini", DesktopSettings()})
-        EXPECT_EQ(ReadFile(file).find(Password), std::string::npos) << file;
+    // The settings keep the address, without the password even when typed into it.
+    form->AddressEdit->setText(Address(std::string("ann:") + Password + "@"));
+    program.reset();
+    const std::string settings = ReadFile(DesktopSettings());
+    EXPECT_NE(settings.find("[Corrections]\r\nAddress=" + Address("ann@").toStdString() + "\r\n"), std::string::npos)
+        << settings;
+    EXPECT_EQ(settings.find(Password), std::string::npos);
+    Start();
+    EXPECT_EQ(program->windows.CorrectionsForm->AddressEdit->text(), Address("ann@"));
 }
 
 TEST_F(CorrectionsWindow, CorrectionsMakeTheRecordedSolutionsDifferential)

@@ -112,7 +112,8 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndExitWritesEveryKey)
               "[Misc]\r\nsoundEnabled=1\r\nmax_points=10000\r\n\r\n"
               "[Checked]\r\nPositionCheckBox=1\r\nStatisticCheckBox=0\r\nSatellitesCheckBox=0\r\n"
               "VisualCheckBox=0\r\nProfileCheckBox=0\r\nSNRCheckBox=0\r\n\r\n"
-              "[Serve]\r\nEnabled=0\r\nAddress=127.0.0.1:10110\r\n");
+              "[Serve]\r\nEnabled=0\r\nAddress=127.0.0.1:10110\r\n"
+              "\r\n[Corrections]\r\nAddress=\r\n");
 
     TMainForm &again = Start();
     EXPECT_EQ(again.pos(), QPoint(10, 20));
