@@ -122,7 +122,8 @@ void NmeaWriter::WriteMessage(const ReceiverInput &input, const InputFrame &fram
 
 void NmeaWriter::EchoSentence(const NmeaReader &reader, const InputFrame &frame)
 {
-    if (!echo_ || !frame.message)
+    // A sentence that the reader's table holds cut is not passed on altered.
+    if (!echo_ || !frame.message || !reader.Whole())
         return;
     text_.Clear();
     FormatTableSentence(text_, reader.Table(frame.result));

@@ -149,16 +149,20 @@ void NmeaReader::Begin()
     lineEnd_ = 0;
     fields_ = 0;
     wellFormed_ = true;
+    whole_ = true;
     fieldStart_ = out_ = OffsetOf(storage_.address);
     fieldEnd_ = out_ + FieldLength;
     Grant();
 }
 
 // Into the field when there is room; a longer field keeps its first 19.
+// (A carriage return that finds no room may still end the line.)
 void NmeaReader::Store(uint8_t b)
 {
     if (out_ < fieldEnd_)
         Bytes()[out_++] = char(b);
+    else
+        whole_ = false;
 }
 
 // The carriage returns before the line feed are part of no field.
@@ -190,6 +194,7 @@ void NmeaReader::OpenField()
         fieldEnd_ = out_ + FieldLength;
     } else {
         fieldStart_ = fieldEnd_ = out_; // the fields past the table's are not kept
+        whole_ = false;
     }
 }
 
@@ -228,6 +233,7 @@ int NmeaReader::Complete()
     shown_[kind_ - NmeaOther] ^= 1;
     ++counts_[kind_ - NmeaOther];
     lastWellFormed_ = wellFormed_;
+    lastWhole_ = whole_;
     return kind_;
 }
 

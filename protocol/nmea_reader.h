@@ -63,6 +63,10 @@ public:
     // returns only before the line feed. (Its checksum, where it has one,
     // has passed already.)
     bool WellFormed() const { return lastWellFormed_; }
+    // Whether the sentence just completed lies whole in its table: no field
+    // was cut at FieldSize - 1 characters and none lay past MaxFields, so
+    // that its fields give the sentence back.
+    bool Whole() const { return lastWhole_; }
 
     // The latest sentence of a kind (NmeaOther: of any other address), all
     // zero until one has come. A table stays in place until the next
@@ -150,6 +154,8 @@ private:
     int fields_ = 0;       // fields ended so far
     bool wellFormed_ = false;
     bool lastWellFormed_ = false;
+    bool whole_ = false;
+    bool lastWhole_ = false;
 };
 
 inline int NmeaReader::PushByte(uint8_t b)

@@ -445,6 +445,10 @@ TEST(NmeaWriter, EchoesAnNmeaStreamsWellFormedSentences)
         {"$PORZD,A,2.2*3C\r\n", "$PORZD,A,2.2*3C\r\n"},
         {"$GPTXT,01,01,02,text*00\r\n", ""},  // wrong checksum: dropped
         {"$ab c\r\n", ""},                     // noise between a "$" and a line end
+        {"$GPTXT,01,01,02,ANTENNA OPEN CIRCUIT*55\r\n", ""}, // a field longer than the reader keeps
+        {"$PXYZ,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,"
+         "38,39,40*3F\r\n",
+         ""}, // more fields than it keeps
     };
     for (const auto &c : cases) {
         std::string echoed;
