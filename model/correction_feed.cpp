@@ -55,9 +55,11 @@ void CorrectionFeed::OnCorrections(const QByteArray &bytes)
         std::fwrite(data, 1, size_t(bytes.size()), saveFile_);
 }
 
+// Only the receiver's own position goes to the caster: not a played file's.
 void CorrectionFeed::OnUpdate(const ReceiverUpdate &update)
 {
-    if (!(update.changes & ReceiverState::SolutionChanged) || !update.solution.Valid())
+    if (recorder_.Mode() != RecorderMode::Record || !(update.changes & ReceiverState::SolutionChanged) ||
+        !update.solution.Valid())
         return;
     NmeaText gga;
     if (MakeGga(recorder_.Input(), gga))

@@ -23,11 +23,13 @@ constexpr const char *Authorization = "Authorization: Basic YW5uOlNlc2FtZS03Nw==
 class CorrectionsWindow : public RecordingTest {
 protected:
     // A version 2 caster: the mountpoint RTCM3 to "ann" with the password, a
-    // burst of corrections and then the connection held; no sourcetable entry
-    // asks for GGA.
+    // burst of corrections and then the connection held; its sourcetable
+    // entry asks for the receiver's position.
     TestCaster caster{[](int fd, const std::string &request, int) {
         if (request.starts_with("GET / ")) {
-            TestCaster::Write(fd, "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\n\r\nSTR;RTCM3;\r\nENDSOURCETABLE\r\n");
+            TestCaster::Write(fd, "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: gnss/sourcetable\r\n\r\n"
+                                  "STR;RTCM3;Here;RTCM 3.3;1005(10);2;GPS;EX;DEU;50.00;8.00;1;0;x;none;B;N;0;\r\n"
+                                  "ENDSOURCETABLE\r\n");
             return false;
         }
         if (request.find(Authorization) == std::string::npos) {
@@ -116,16 +118,29 @@ TEST_F(CorrectionsWindow, ConnectsShowsTheCountsAndNeverThePassword)
     EXPECT_EQ(program->windows.CorrectionsForm->AddressEdit->text(), Address("ann@"));
 }
 
-TEST_F(CorrectionsWindow, CorrectionsMakeTheRecordedSolutionsDifferential)
+TEST_F(CorrectionsWindow, CorrectionsMakeTheRecordedSolutionsDifferentialAndOnlyTheReceiverIsReported)
 {
     StartWithSimulator(Protocol::Nmea, 5);
     form = program->windows.CorrectionsForm;
+    form->PasswordEdit->setText(Password);
+    Connect(Address("ann@"));
+    ASSERT_TRUE(ServeUntil([&] { return program->corrections().Connected() && caster.Requests().size() >= 2; }));
+    // A played file's positions are not the receiver's: none goes to the caster.
+    fs::copy_file(fs::path(TALVENOR_DEMO_NMEA), dir / "demo.nme");
+    Rec().SetFileName("demo.nme");
+    Main().RewindButtonClick(Main().RewindButton);
+    ASSERT_TRUE(WaitForStop());
+    Serve(300);
+    EXPECT_EQ(caster.Received(), "");
+
+    form->DisconnectButton->click();
     Record();
     ASSERT_TRUE(ServeUntil([&] { return Rec().State().Newest().Valid(); }));
     EXPECT_FALSE(Rec().State().Newest().differential);
-    form->PasswordEdit->setText(Password);
     Connect(Address("ann@"));
     ASSERT_TRUE(ServeUntil([&] { return Rec().State().Newest().differential; }));
+    ASSERT_TRUE(ServeUntil([&] { return caster.Received().find("GGA,") != std::string::npos; }))
+        << "the recorded receiver's position goes to the caster";
     Main().StopButtonClick(Main().StopButton);
     ASSERT_TRUE(WaitForStop());
 }
