@@ -1,19 +1,9 @@
 #include "ntrip_url.h"
 
+#include "hex_digit.h"
 #include "tcp_port.h"
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool PercentDecoded(std::string_view text, std::string &out)
 {
@@ -25,7 +15,7 @@ bool PercentDecoded(std::string_view text, std::string &out)
         }
         if (i + 2 >= text.size())
             return false;
-        const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
+        const int high = HexDigit(uint8_t(text[i + 1])), low = HexDigit(uint8_t(text[i + 2]));
         if (high < 0 || low < 0)
             return false;
         out += char(high << 4 | low);
