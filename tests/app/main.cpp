@@ -1,5 +1,7 @@
 // The program's windows under test run offscreen, with a QApplication.
 
+#include "fontconfig_leaks.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>

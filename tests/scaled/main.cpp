@@ -2,6 +2,8 @@
 // taken when the application is made, so these tests run in a process of
 // their own.
 
+#include "fontconfig_leaks.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>

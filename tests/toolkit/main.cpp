@@ -1,5 +1,7 @@
 // The toolkit needs a QApplication; without a display it runs offscreen.
 
+#include "fontconfig_leaks.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
