@@ -23,7 +23,6 @@ public:
     // Starts loading `path`, ending a load under way. The kind comes from
     // the extension: a recording of its protocol, or a CSV track.
     void Start(const QString &path);
-    bool Running() const { return timer_.isActive(); }
 
 private:
     void Step();
