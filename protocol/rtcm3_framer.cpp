@@ -9,12 +9,13 @@ void Rtcm3Framer::Reset()
     *this = Rtcm3Framer();
 }
 
+// One byte may verify more than one frame: those it uncovers in a candidate it broke.
 size_t Rtcm3Framer::Push(const uint8_t *bytes, size_t count)
 {
-    size_t frames = 0;
+    const uint64_t before = frames_;
     for (size_t i = 0; i < count; ++i)
-        frames += PushByte(bytes[i]);
-    return frames;
+        PushByte(bytes[i]);
+    return size_t(frames_ - before);
 }
 
 // Takes count bytes off the front of the candidate, then the bytes before

@@ -27,7 +27,7 @@ class Rtcm3Framer {
 public:
     void Reset();
 
-    // Whether a frame verified with this byte.
+    // Whether a frame (one or more) verified with this byte.
     bool PushByte(uint8_t b)
     {
         ++bytes_;

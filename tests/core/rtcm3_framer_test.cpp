@@ -91,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         // frame inside it is found when the stray one fails.
         FramerCase{"FrameInsideBrokenCandidate", Concat({{0xD3, 0x00, 0x30}, f1005, Bytes(40, 0x55)}), 5,
                    {{1005, 1}}, 1},
+        // Two frames inside one, found by the same byte that fails it.
+        FramerCase{"TwoFramesInsideBrokenCandidate", Concat({{0xD3, 0x00, 0x32}, f1005, f1005, Bytes(3, 0x55)}), 0,
+                   {{1005, 2}}, 1},
         // A body too short for a message number still counts as a frame.
         FramerCase{"EmptyBodyThenFrame", Concat({{0xD3, 0x00, 0x00, 0x47, 0xEA, 0x4B}, f1005}), 1, {{1005, 1}}, 0, 1},
         FramerCase{"TruncatedAtEnd", Concat({f1005, Bytes(f1077.begin(), f1077.begin() + 50)}), 0, {{1005, 1}}, 0}));
