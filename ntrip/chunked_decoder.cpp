@@ -1,19 +1,6 @@
 #include "chunked_decoder.h"
 
-namespace {
-
-int HexDigit(uint8_t b)
-{
-    if (b >= '0' && b <= '9')
-        return b - '0';
-    if (b >= 'a' && b <= 'f')
-        return b - 'a' + 10;
-    if (b >= 'A' && b <= 'F')
-        return b - 'A' + 10;
-    return -1;
-}
-
-} // namespace
+#include "hex_digit.h"
 
 size_t ChunkedDecoder::Decode(const uint8_t *bytes, size_t count, uint8_t *out)
 {
