@@ -1,4 +1,5 @@
 #include "port_failure_text.h"
+#include "tcp_port.h"
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -41,11 +42,9 @@ QString PortFailureText(const QString &name, PortResult result, const QString &d
     case PortResult::NotSerial:
         return name + " is not a serial port";
     case PortResult::Refused:
-        return name + " refused the connection";
     case PortResult::UnknownHost:
-        return name + " cannot be reached";
     case PortResult::TimedOut:
-        return name + " does not answer";
+        return name + " " + ConnectionFailureText(result);
     case PortResult::InvalidName:
         return "Port name " + name + " not accepted";
     default:

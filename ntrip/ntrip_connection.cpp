@@ -17,18 +17,11 @@
 
 namespace {
 
+// The network texts of a port's address, or a plain one.
 std::string NetworkFailureText(const std::string &where, PortResult result)
 {
-    switch (result) {
-    case PortResult::Refused:
-        return "NTRIP: " + where + " refused the connection";
-    case PortResult::UnknownHost:
-        return "NTRIP: " + where + " cannot be reached";
-    case PortResult::TimedOut:
-        return "NTRIP: " + where + " does not answer";
-    default:
-        return "NTRIP: " + where + " does not connect";
-    }
+    const char *text = ConnectionFailureText(result);
+    return "NTRIP: " + where + " " + (text ? text : "does not connect");
 }
 
 // The connector's outcome, told through a pipe that the wait watches.

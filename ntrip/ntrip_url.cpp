@@ -74,11 +74,7 @@ bool ParseNtripUrl(std::string_view text, NtripUrl &url)
     return true;
 }
 
-std::string HostAndPort(const NtripUrl &url)
-{
-    const bool v6 = url.host.find(':') != std::string::npos;
-    return (v6 ? "[" + url.host + "]" : url.host) + ":" + std::to_string(url.port);
-}
+std::string HostAndPort(const NtripUrl &url) { return HostAndPortText({url.host, url.port}); }
 
 std::string PrintableUrl(const NtripUrl &url)
 {

@@ -29,7 +29,7 @@ UnattendedRecording::UnattendedRecording(Recorder &recorder, const RecordOptions
 void UnattendedRecording::Start()
 {
     if (server_ && options_.serveNmea)
-        Say(QString::fromStdString("serving NMEA on " + ServeAddressText(*options_.serveNmea)));
+        Say(QString::fromStdString("serving NMEA on " + HostAndPortText(*options_.serveNmea)));
     recorder_.SynchronizeAndRecord();
     rateClock_.start();
     if (!options_.quiet)

@@ -41,12 +41,6 @@ bool ParseServeAddress(const char *text, TcpAddress &address)
     return ParseTcpAddress((std::string(TcpAddressPrefix) + host + text).c_str(), address);
 }
 
-std::string ServeAddressText(const TcpAddress &address)
-{
-    const bool v6 = address.host.find(':') != std::string::npos;
-    return (v6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
-}
-
 namespace {
 
 // A listening socket on the address's first usable form; the fd, or -errno
@@ -101,7 +95,7 @@ NmeaServer::~NmeaServer() { Stop(); }
 std::string NmeaServer::Start(const TcpAddress &address)
 {
     Stop();
-    const std::string failure = "Cannot serve NMEA on " + ServeAddressText(address) + ": ";
+    const std::string failure = "Cannot serve NMEA on " + HostAndPortText(address) + ": ";
     int lookup = 0;
     const int fd = Listen(address, Backlog, &lookup);
     if (fd < 0)

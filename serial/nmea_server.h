@@ -29,8 +29,6 @@ constexpr const char *ServeDefaultHost = "127.0.0.1";
 // name, an IPv4 address or "[IPv6]", as in tcp:// addresses. False for
 // anything else.
 bool ParseServeAddress(const char *text, TcpAddress &address);
-// "HOST:PORT", IPv6 in brackets.
-std::string ServeAddressText(const TcpAddress &address);
 
 class NmeaServer {
 public:

@@ -111,6 +111,26 @@ bool ParseTcpAddress(const char *text, TcpAddress &address)
     return true;
 }
 
+std::string HostAndPortText(const TcpAddress &address)
+{
+    const bool v6 = address.host.find(':') != std::string::npos;
+    return (v6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
+}
+
+const char *ConnectionFailureText(PortResult result)
+{
+    switch (result) {
+    case PortResult::Refused:
+        return "refused the connection";
+    case PortResult::UnknownHost:
+        return "cannot be reached";
+    case PortResult::TimedOut:
+        return "does not answer";
+    default:
+        return nullptr;
+    }
+}
+
 TcpPort::~TcpPort() { Close(); }
 
 PortResult ConnectTcp(const char *text, int *connected)

@@ -29,6 +29,12 @@ bool IsTcpAddress(const char *text);
 // "tcp://HOST:PORT" with HOST a name, an IPv4 address or "[IPv6]" and PORT
 // 1 to 65535; false for anything else.
 bool ParseTcpAddress(const char *text, TcpAddress &address);
+// "HOST:PORT" as the address is written after the prefix: IPv6 in brackets.
+std::string HostAndPortText(const TcpAddress &address);
+// What a connection that failed with `result` says after the address it
+// tried: "refused the connection", "cannot be reached", "does not answer";
+// null for a result that is not the network's.
+const char *ConnectionFailureText(PortResult result);
 
 constexpr int TcpConnectTimeoutMs = 3000;
 

@@ -96,7 +96,7 @@ TEST(ServeAddress, TakesPortAloneOrAddressAndPort)
         const bool taken = ParseServeAddress(c.text, address);
         EXPECT_EQ(taken, c.served != nullptr) << c.text;
         if (taken && c.served) {
-            EXPECT_EQ(ServeAddressText(address), c.served) << c.text;
+            EXPECT_EQ(HostAndPortText(address), c.served) << c.text;
         }
     }
 }
@@ -107,7 +107,7 @@ TEST(NmeaServer, SaysWhyAnAddressCannotBeServed)
     ASSERT_EQ(first.Start({"127.0.0.1", 0}), "");
     const TcpAddress taken{"127.0.0.1", first.Port()};
     NmeaServer second;
-    EXPECT_EQ(second.Start(taken), "Cannot serve NMEA on " + ServeAddressText(taken) + ": Address already in use");
+    EXPECT_EQ(second.Start(taken), "Cannot serve NMEA on " + HostAndPortText(taken) + ": Address already in use");
     EXPECT_FALSE(second.Serving());
 }
 
