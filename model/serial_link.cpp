@@ -188,27 +188,27 @@ bool SerialLink::IsOpen() const { return port_.IsOpen() || tcp_.IsOpen() || conn
 
 void SerialLink::WritePort(const uint8_t *bytes, size_t count)
 {
-    size_t written = 0;
     if (connector_) {
         // Goes out once connected; a connection that fails takes it along.
         if (unsent_.size() + qsizetype(count) <= MaxUnsentBytes)
             unsent_.append(reinterpret_cast<const char *>(bytes), qsizetype(count));
-    } else if (tcp_.IsOpen()) {
-        tcp_.Write(bytes, count, &written);
     } else {
-        port_.WritePort(bytes, count, &written);
+        WriteOpenPort(bytes, count, SerialPort::WriteTimeoutMs);
     }
 }
 
 size_t SerialLink::WriteNow(const uint8_t *bytes, size_t count)
 {
+    return connector_ ? 0 : WriteOpenPort(bytes, count, 0);
+}
+
+size_t SerialLink::WriteOpenPort(const uint8_t *bytes, size_t count, int waitMs)
+{
     size_t written = 0;
-    if (connector_)
-        return 0;
     if (tcp_.IsOpen())
-        tcp_.Write(bytes, count, &written, 0);
+        tcp_.Write(bytes, count, &written, waitMs);
     else
-        port_.WritePort(bytes, count, &written, 0);
+        port_.WritePort(bytes, count, &written, waitMs);
     return written;
 }
 

@@ -92,6 +92,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Writes to the port or the connection that is open, waiting waitMs at most.
+    size_t WriteOpenPort(const uint8_t *bytes, size_t count, int waitMs);
     // Commands written while a connection is being made, at most this many bytes.
     static constexpr qsizetype MaxUnsentBytes = 16 * 1024;
 
