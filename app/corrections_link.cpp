@@ -66,9 +66,9 @@ void CorrectionsLink::Connect(const QString &address, const QString &typedPasswo
 
 void CorrectionsLink::StartFeed(const NtripUrl &url)
 {
-    CorrectionFeedOptions options;
+    NtripClientOptions options;
     options.url = url;
-    feed_ = std::make_unique<CorrectionFeed>(recorder_, options);
+    feed_ = std::make_unique<CorrectionFeed>(recorder_, options, false);
     connect(feed_.get(), &CorrectionFeed::Said, &form_, &TCorrectionsForm::ShowState);
     if (const int error = feed_->Start(); error != 0) {
         feed_.reset();

@@ -5,14 +5,9 @@
 
 #include <QFileInfo>
 
-CorrectionFeed::CorrectionFeed(Recorder &recorder, const CorrectionFeedOptions &options)
-    : recorder_(recorder), options_(options)
+CorrectionFeed::CorrectionFeed(Recorder &recorder, NtripClientOptions client, bool save) : recorder_(recorder)
 {
-    NtripClientOptions client;
-    client.url = options.url;
     client.version = ReadVersionText();
-    client.ggaIntervalS = options.ggaIntervalS;
-    client.ggaAlways = options.ggaAlways;
     // Both run on the client's thread: what they give is posted to this one.
     client_ = std::make_unique<NtripClient>(
         client,
@@ -25,7 +20,7 @@ CorrectionFeed::CorrectionFeed(Recorder &recorder, const CorrectionFeedOptions &
                 this, [this, said = QString::fromStdString(text)] { emit Said(said); }, Qt::QueuedConnection);
         });
     connect(&recorder_, &Recorder::MessageDecoded, this, &CorrectionFeed::OnUpdate);
-    if (options_.save) {
+    if (save) {
         connect(&recorder_, &Recorder::FileChanged, this, &CorrectionFeed::FollowRecordFile);
         connect(&recorder_, &Recorder::ModeChanged, this, &CorrectionFeed::FollowRecordFile);
     }

@@ -17,17 +17,11 @@
 #include <cstdio>
 #include <memory>
 
-struct CorrectionFeedOptions {
-    NtripUrl url;
-    int ggaIntervalS = 10;
-    bool ggaAlways = false; // GGA whatever the sourcetable says
-    bool save = false;      // the .rtcm files
-};
-
 class CorrectionFeed : public QObject {
     Q_OBJECT
 public:
-    CorrectionFeed(Recorder &recorder, const CorrectionFeedOptions &options);
+    // The client's User-Agent names the program's version; save: the .rtcm files.
+    CorrectionFeed(Recorder &recorder, NtripClientOptions client, bool save);
     ~CorrectionFeed() override;
 
     // 0, or -errno.
@@ -51,7 +45,6 @@ private:
     void FollowRecordFile();
 
     Recorder &recorder_;
-    const CorrectionFeedOptions options_;
     std::unique_ptr<NtripClient> client_;
     QElapsedTimer rateClock_;
     uint64_t bytesAtLastLine_ = 0;

@@ -43,15 +43,20 @@ std::string ParseNtripOption(const std::string &name, const std::string &value, 
         NtripUrl url;
         if (!ParseNtripUrl(value, url))
             return name + " takes ntrip://[USER[:PASSWORD]@]HOST[:PORT]/MOUNT, not '" + value + "'";
-        if (name == "--ntrip" && url.mount.empty())
+        if (name == "--ntrip-list") {
+            o.list = url;
+        } else if (url.mount.empty()) {
             return "--ntrip needs a mountpoint: ntrip://HOST[:PORT]/MOUNT (--ntrip-list shows them)";
-        (name == "--ntrip" ? o.url : o.list) = url;
+        } else {
+            o.client.url = url;
+            o.corrections = true;
+        }
     } else if (name == "--ntrip-gga") {
         double seconds = 0;
         if (!ReadNumber(value, seconds) || seconds < 1 || seconds > 3600 || seconds != std::floor(seconds))
             return "--ntrip-gga takes whole seconds from 1 to 3600, not '" + value + "'";
-        o.ggaIntervalS = int(seconds);
-        o.ggaAlways = true;
+        o.client.ggaIntervalS = int(seconds);
+        o.client.ggaAlways = true;
     } else {
         if (value.empty())
             return "--ntrip-password-file needs a file";
@@ -62,11 +67,11 @@ std::string ParseNtripOption(const std::string &name, const std::string &value, 
 
 std::string FinishNtripOptions(NtripOptions &o)
 {
-    if (!o.url && (o.save || o.ggaAlways))
+    if (!o.corrections && (o.save || o.client.ggaAlways))
         return std::string(o.save ? "--ntrip-save" : "--ntrip-gga") + " goes with --ntrip";
     if (o.passwordFile.empty())
         return "";
-    std::optional<NtripUrl> &url = o.list ? o.list : o.url;
+    NtripUrl *url = o.list ? &*o.list : o.corrections ? &o.client.url : nullptr;
     if (!url)
         return "--ntrip-password-file goes with --ntrip or --ntrip-list";
     return ReadPasswordFile(o.passwordFile, url->password);

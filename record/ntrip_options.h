@@ -1,17 +1,16 @@
 #pragma once
 // talvenor-record's options of the NTRIP client.
 
-#include "ntrip_url.h"
+#include "ntrip_client.h"
 
 #include <optional>
 #include <string>
 
 struct NtripOptions {
-    std::optional<NtripUrl> url;  // --ntrip: corrections for the receiver
-    std::optional<NtripUrl> list; // --ntrip-list: the sourcetable, then exit
-    int ggaIntervalS = 10;
-    bool ggaAlways = false;       // --ntrip-gga given
+    bool corrections = false;     // --ntrip given: corrections for the receiver from client.url
+    NtripClientOptions client;    // ggaAlways: --ntrip-gga given
     bool save = false;
+    std::optional<NtripUrl> list; // --ntrip-list: the sourcetable, then exit
     std::string passwordFile;
 };
 

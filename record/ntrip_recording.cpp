@@ -4,22 +4,8 @@
 
 #include <cstdio>
 
-namespace {
-
-CorrectionFeedOptions FeedOptions(const NtripOptions &options)
-{
-    CorrectionFeedOptions feed;
-    feed.url = *options.url;
-    feed.ggaIntervalS = options.ggaIntervalS;
-    feed.ggaAlways = options.ggaAlways;
-    feed.save = options.save;
-    return feed;
-}
-
-} // namespace
-
 NtripRecording::NtripRecording(Recorder &recorder, const NtripOptions &options, bool quiet)
-    : feed_(recorder, FeedOptions(options)), quiet_(quiet)
+    : feed_(recorder, options.client, options.save), quiet_(quiet)
 {
     connect(&feed_, &CorrectionFeed::Said, this, &NtripRecording::Say);
     connect(&statusTimer_, &QTimer::timeout, this, [this] {

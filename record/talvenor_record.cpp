@@ -204,7 +204,7 @@ int main(int argc, char **argv)
     });
     QObject::connect(&recording, &UnattendedRecording::Finished, &app, [](int status) { QCoreApplication::exit(status); });
     std::unique_ptr<NtripRecording> corrections;
-    if (options.ntrip.url) {
+    if (options.ntrip.corrections) {
         corrections = std::make_unique<NtripRecording>(recorder, options.ntrip, options.quiet);
         if (corrections->Start() != 0) {
             std::perror("talvenor-record: NTRIP");
