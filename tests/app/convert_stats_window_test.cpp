@@ -1,8 +1,10 @@
 // talvenor-convert --stats prints what the statistics window shows after the
 // same recording has been played in the program with the same filters.
 
+#include "convert_run.h"
 #include "coord_time_text.h"
 #include "program_fixture.h"
+#include "split_fields.h"
 #include "statistic_form.h"
 
 #include <gtest/gtest.h>
@@ -30,24 +32,10 @@ protected:
     std::vector<std::string> ToolRow(const WindowCase &c)
     {
         const char *protocols[] = {"nmea", "binr", "binr2"};
-        const std::string command = "cd '" + dir.string() + "' && '" TALVENOR_CONVERT "' --stats --protocol " +
-                                    protocols[int(c.protocol)] + " " + c.options + " " + c.file;
-        FILE *pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0) << command;
-        std::istringstream lines(out);
-        std::string header, row, field;
-        std::getline(lines, header);
-        std::getline(lines, row);
-        std::vector<std::string> fields;
-        std::istringstream cells(row);
-        while (std::getline(cells, field, '\t'))
-            fields.push_back(field);
-        return fields;
+        const std::vector<std::string> lines = Split(
+            RunConvert(dir, std::string("--stats --protocol ") + protocols[int(c.protocol)] + " " + c.options + " " + c.file),
+            '\n');
+        return lines.size() < 2 ? std::vector<std::string>() : Split(lines[1], '\t');
     }
 };
 

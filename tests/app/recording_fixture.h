@@ -6,6 +6,7 @@
 #include "program_fixture.h"
 #include "receiver_simulator.h"
 #include "serial_link.h"
+#include "serve_events.h"
 
 #include <functional>
 
@@ -35,17 +36,7 @@ protected:
     }
 
     // Serves the event loop until done() holds; false after the guard time.
-    bool ServeUntil(const std::function<bool()> &done, int guardMs = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > guardMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
+    bool ServeUntil(const std::function<bool()> &done, int guardMs = 20000) { return ServeEventsUntil(done, guardMs); }
 
     void Serve(int ms)
     {

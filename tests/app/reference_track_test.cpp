@@ -4,10 +4,13 @@
 // same files; clearing the track returns to the fixed point.
 
 #include "accuracy_texts.h"
+#include "convert_run.h"
 #include "nmea_messages.h"
 #include "offscreen_bitmap.h"
 #include "program_fixture.h"
 #include "scenario.h"
+#include "serve_events.h"
+#include "split_fields.h"
 #include "statistic_form.h"
 #include "toolkit_font.h"
 #include "truth_rows.h"
@@ -24,16 +27,6 @@ namespace {
 
 constexpr int64_t StartMs = 1765800000000;
 constexpr int radiusOneMetre = 18;
-
-std::vector<std::string> Split(const std::string &text, char separator)
-{
-    std::vector<std::string> fields;
-    std::istringstream in(text);
-    std::string field;
-    while (std::getline(in, field, separator))
-        fields.push_back(field);
-    return fields;
-}
 
 std::string Text(const QLabel *label) { return label->text().toLatin1().toStdString(); }
 
@@ -69,39 +62,18 @@ protected:
         WriteFile("truth.csv", std::vector<uint8_t>(truth.begin(), truth.end()));
     }
 
-    // talvenor-convert --compare's row and error lines for the same files.
-    std::string Convert(const std::string &arguments)
-    {
-        const std::string command = "cd '" + dir.string() + "' && '" TALVENOR_CONVERT "' " + arguments;
-        FILE *pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0) << command;
-        return out;
-    }
-
     bool LoadTrack(TVisualForm &visual, const std::string &name)
     {
         const size_t before = said.size();
         visual.LoadReferenceTrack(QString::fromStdString((dir / name).string()));
-        QElapsedTimer timer;
-        timer.start();
-        while (said.size() == before) {
-            if (timer.elapsed() > 60000)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+        return ServeEventsUntil([&] { return said.size() != before; }, 60000);
     }
 };
 
 TEST_F(ReferenceTrackWindow, ShowsTheErrorsAgainstTheTrackAsTheToolMeasuresThem)
 {
     WriteReceiverAndTruth();
-    const std::vector<std::string> lines = Split(Convert("--protocol nmea --compare truth.csv --to csv rx.nme"), '\n');
+    const std::vector<std::string> lines = Split(RunConvert(dir, "--protocol nmea --compare truth.csv --to csv rx.nme"), '\n');
     ASSERT_EQ(lines.size(), 2u);
     const std::vector<std::string> row = Split(lines[1], '\t');
     ASSERT_EQ(row.size(), 13u);

@@ -11,6 +11,7 @@
 #include "earth_centred.h"
 #include "nmea_messages.h"
 #include "scenario.h"
+#include "split_fields.h"
 #include "truth_rows.h"
 
 #include <gtest/gtest.h>
@@ -37,19 +38,6 @@ std::string IsoTime(int64_t unixMs)
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(unixMs % 1000));
     return text;
-}
-
-std::vector<std::string> Split(const std::string &line, char separator)
-{
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    std::string field;
-    while (std::getline(in, field, separator))
-        fields.push_back(field);
-    // A last empty field; the end of a text's last line starts no line.
-    if (!line.empty() && line.back() == separator && separator != '\n')
-        fields.emplace_back();
-    return fields;
 }
 
 // A recording of the simulated receiver in one protocol, as make_demo and a

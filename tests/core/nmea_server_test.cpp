@@ -2,6 +2,7 @@
 // that a client that does not keep up costs the others nothing.
 
 #include "nmea_server.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,6 @@
 #include <thread>
 
 namespace {
-
-// Only a guard against hangs; nothing is measured against it.
-constexpr auto Guard = std::chrono::seconds(30);
-
-bool WaitUntil(const std::function<bool()> &done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + Guard;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::string Sentence(int n)
 {

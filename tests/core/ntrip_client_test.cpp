@@ -3,6 +3,7 @@
 #include "ntrip_client.h"
 #include "rtcm3_frames.h"
 #include "test_caster.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Only a guard against hangs; nothing is measured against it.
-constexpr auto Guard = std::chrono::seconds(30);
-
-template <typename Condition>
-bool WaitUntil(Condition condition)
-{
-    const auto deadline = Clock::now() + Guard;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 const std::string Sourcetable = "STR;RTCM3;Here;RTCM 3.3;1005(10);2;GPS+GLO;EX;DEU;50.00;8.00;0;0;x;none;B;N;0;\r\n"
                                 "STR;VRS;Near;RTCM 3.3;1005(10);2;GPS;EX;DEU;50.00;8.00;1;1;x;none;B;N;0;\r\n"

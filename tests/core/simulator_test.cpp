@@ -15,6 +15,7 @@
 #include "scenario.h"
 #include "earth_centred.h"
 #include "scratch_folder.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -73,18 +74,6 @@ Bytes Binr2Command(Bytes body)
 }
 
 Bytes Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-
-template <typename Condition>
-bool WaitUntil(Condition condition)
-{
-    const auto deadline = Clock::now() + Guard;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // The program's end of the line: the slave side, raw, at a chosen rate.
 class ProgramPort {
@@ -175,7 +164,7 @@ struct Bench {
         EXPECT_EQ(sim.Open(), 0);
         port = std::make_unique<ProgramPort>(sim.SlavePath(), speed);
         EXPECT_EQ(sim.Start(), 0);
-        EXPECT_TRUE(WaitUntil([&] { return sim.ProgramConnected(); }));
+        EXPECT_TRUE(WaitUntil([&] { return sim.ProgramConnected(); }, Guard));
     }
 
     // Sends and waits until the simulator has read every byte of it.
@@ -183,7 +172,7 @@ struct Bench {
     {
         const size_t before = sim.ReceivedBytes().size();
         port->Write(bytes);
-        EXPECT_TRUE(WaitUntil([&] { return sim.ReceivedBytes().size() >= before + bytes.size(); }));
+        EXPECT_TRUE(WaitUntil([&] { return sim.ReceivedBytes().size() >= before + bytes.size(); }, Guard));
     }
 
     // Reads until the BINR decoder returns id; the ids seen on the way go to seen.
@@ -676,7 +665,7 @@ TEST(ReceiverSimulator, BinrConnectionSearch)
     bench.Send(baudRequest);
     BinrDecoder decoder;
     ASSERT_TRUE(bench.ReadBinrUntil(decoder, 0x50)); // the acknowledgement, at the old rate
-    ASSERT_TRUE(WaitUntil([&] { return bench.sim.Baud() == 115200; }));
+    ASSERT_TRUE(WaitUntil([&] { return bench.sim.Baud() == 115200; }, Guard));
     EXPECT_EQ(bench.sim.Protocol(), SimProtocol::Binr);
 
     bench.port->SetSpeed(B115200);
@@ -703,7 +692,7 @@ TEST(ReceiverSimulator, Binr2ConnectionSearch)
     Binr2Decoder decoder;
     ASSERT_TRUE(bench.ReadBinr2Until(decoder, Binr2PortReply::Id));
     EXPECT_EQ(decoder.PortReply().ReplyCode(), Binr2PortReply::PortTaken);
-    ASSERT_TRUE(WaitUntil([&] { return bench.sim.Baud() == 921600; }));
+    ASSERT_TRUE(WaitUntil([&] { return bench.sim.Baud() == 921600; }, Guard));
 
     bench.port->SetSpeed(B921600);
     bench.port->Write(Binr2Command({0x01, 0xC0, 0x01, 0x00, 0x00}));
@@ -771,7 +760,7 @@ TEST(ReceiverSimulator, BinrRecordingStartGivesEpochsAndTheStopEndsThem)
         bench.port->Write(BinrCommand(0x1B));
         EXPECT_TRUE(bench.ReadBinrUntil(d, 0x70));
         const uint64_t epochs = bench.sim.EpochCount();
-        EXPECT_TRUE(WaitUntil([&] { return bench.sim.EpochCount() >= epochs + 3; }));
+        EXPECT_TRUE(WaitUntil([&] { return bench.sim.EpochCount() >= epochs + 3; }, Guard));
         bench.port->Write(BinrCommand(0x1B));
         std::vector<int> between;
         EXPECT_TRUE(bench.ReadBinrUntil(d, 0x70, &between));
@@ -840,7 +829,7 @@ TEST(ReceiverSimulator, Binr2RecordingStartGivesEpochsAndTheStopEndsThem)
     bench.port->Write(marker);
     ASSERT_TRUE(bench.ReadBinr2Until(d, 0xC0));
     const uint64_t epochs = bench.sim.EpochCount();
-    ASSERT_TRUE(WaitUntil([&] { return bench.sim.EpochCount() >= epochs + 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return bench.sim.EpochCount() >= epochs + 3; }, Guard));
     bench.port->Write(marker);
     std::vector<int> between;
     ASSERT_TRUE(bench.ReadBinr2Until(d, 0xC0, &between));
@@ -870,7 +859,7 @@ TEST_P(SimulatorProtocolChange, TheReceiverSpeaksTheNewProtocol)
         ASSERT_TRUE(c.from == SimProtocol::Binr ? bench.ReadBinrUntil(binr, c.reply)
                                                 : bench.ReadBinr2Until(binr2, c.reply));
     }
-    ASSERT_TRUE(WaitUntil([&] { return bench.sim.Protocol() == c.to; }));
+    ASSERT_TRUE(WaitUntil([&] { return bench.sim.Protocol() == c.to; }, Guard));
     EXPECT_EQ(bench.sim.Baud(), 115200u);
 
     // Alive in the new protocol: the version, or NMEA sentences that need no request.
@@ -942,7 +931,7 @@ TEST_P(SimulatorControl, SettingsTakeEffectFromTheNextEpoch)
     bench.Send(GetParam().command);
     ASSERT_EQ(bench.sim.Commands().size(), 1u);
     const uint64_t epochs = bench.sim.EpochCount();
-    ASSERT_TRUE(WaitUntil([&] { return bench.sim.EpochCount() > epochs; }));
+    ASSERT_TRUE(WaitUntil([&] { return bench.sim.EpochCount() > epochs; }, Guard));
     EXPECT_TRUE(GetParam().took(bench.sim));
 }
 

@@ -3,6 +3,7 @@
 // call under way never answers it.
 
 #include "secret_store.h"
+#include "serve_events.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,19 +25,6 @@ protected:
     }
     void TearDown() override { qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress_); }
 
-    template <typename Done>
-    static bool Serve(Done done, int guardMs = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > guardMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
-
     QByteArray busAddress_;
 };
 
@@ -56,7 +44,7 @@ TEST_F(NoSecretService, LookupAndStoreAnswerWithTheReason)
         storeReason = reason;
     });
     EXPECT_FALSE(looked) << "answers come on the event loop, never at the call";
-    ASSERT_TRUE(Serve([&] { return looked && kept; }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return looked && kept; }));
     EXPECT_FALSE(password.has_value());
     EXPECT_FALSE(lookupReason.isEmpty());
     EXPECT_FALSE(storeReason.isEmpty());
