@@ -61,6 +61,8 @@ public:
     // The figures of every solution taken but the percentiles (NaN), which
     // take a pass over every error kept.
     ComparisonFigures Running() const;
+    // Accepted solutions without a reference position at their time.
+    int32_t UnmatchedCount() const { return unmatched_; }
     // All the figures. False when the percentiles find no memory.
     bool Measure(ComparisonFigures &figures) const;
     bool ErrorsLost() const { return lost_; }

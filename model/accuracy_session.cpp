@@ -60,7 +60,7 @@ bool AccuracySession::TakeSolution(const Solution &solution)
         const int result = comparison_->Take(solution, newestError_);
         newestPaired_ = result == ReferenceComparison::Paired || result == ReferenceComparison::NoMemory;
         if (result == ReferenceComparison::Unmatched)
-            emit UnmatchedCounted(comparison_->Running().unmatched);
+            emit UnmatchedCounted(comparison_->UnmatchedCount());
     }
     return accepted;
 }
